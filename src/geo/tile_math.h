@@ -3,13 +3,14 @@
 // the program. Pure functions; any thread.
 #pragma once
 
+#include "geo/position.h"
+#include "geo/tile_id.h"
+
 #include <QPoint>
 #include <QString>
 
 namespace zelvano::geo {
 
-inline constexpr int kMinLevel = 1;
-inline constexpr int kMaxLevel = 24;
 inline constexpr int kTileSize = 256;
 inline constexpr double kLatitudeLimit = 85.05113;
 
@@ -23,11 +24,10 @@ struct TileLocation {
     int pixelRow = 0;    // from the tile's north edge; 256 on the tile's south edge
 
     QString name() const { return u't' + letters; }
+    // The tile the letters name, which the pixel column and row are measured in. On a vertical inner
+    // tile boundary it is the tile east of the boundary, while x names the one west of it.
+    TileId tile() const;
 };
-
-// The column and row that tile-name letters spell: letter i gives bit (L - i) of the column for r and s,
-// of the row for s and t.
-QPoint columnRowOf(const QString& letters);
 
 // Tiles from the east edge of the world, growing westward.
 double tilesFromEast(int level, double lonW);
@@ -38,10 +38,16 @@ double tilesFromSouth(int level, double lat);
 // west of it; elsewhere on a vertical tile boundary the column takes the west tile and the letters the
 // east one, and on a horizontal boundary both take the north tile.
 TileLocation LocateTile(int level, double lonW, double lat);
+inline TileLocation LocateTile(int level, Position p) {
+    return LocateTile(level, p.lonW, p.lat);
+}
 
 // Moves the position to the north-west corner of its pixel at `level` (1 to 24), then by dx pixels east
 // and dy pixels south. False when the result had to be clamped to the world (±85.05113, ±180).
 bool ShiftPosition(int dx, int dy, int level, double& lonW, double& lat);
+inline bool ShiftPosition(int dx, int dy, int level, Position& p) {
+    return ShiftPosition(dx, dy, level, p.lonW, p.lat);
+}
 
 // Screen offset of point 1 from point 2 at `level`: ox grows to the west, oy to the north, so point 1
 // is drawn at (-ox, -oy) from point 2. Saturates at the 32-bit range.
@@ -50,5 +56,8 @@ struct PixelOffsetResult {
     int oy = 0;
 };
 PixelOffsetResult PixelOffset(int level, double lonW1, double lat1, double lonW2, double lat2);
+inline PixelOffsetResult PixelOffset(int level, Position p1, Position p2) {
+    return PixelOffset(level, p1.lonW, p1.lat, p2.lonW, p2.lat);
+}
 
 } // namespace zelvano::geo
