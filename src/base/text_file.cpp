@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -71,7 +70,7 @@ std::optional<QStringList> readTextLines(const QString& path) {
 
 QByteArray temporaryNameFor(const QString& path) {
     static std::atomic<unsigned> counter{0};
-    return QFile::encodeName(path) + ".part" + QByteArray::number(static_cast<qulonglong>(::getpid())) + '-' +
+    return QFile::encodeName(path) + kTemporaryMark + QByteArray::number(static_cast<qulonglong>(::getpid())) + '-' +
            QByteArray::number(++counter);
 }
 
@@ -94,34 +93,74 @@ void syncFolder(const QString& path) {
     }
 }
 
-enum class NewFile { Written, Failed, NotThisWay };
+// Puts the finished temporary file in the target's place; on failure the temporary file goes and the
+// target stays as it was.
+bool renameIntoPlace(const QByteArray& temp, const QByteArray& target) {
+    if (::rename(temp.constData(), target.constData()) == 0) return true;
+    ::unlink(temp.constData());
+    return false;
+}
 
-// A file that does not exist yet: written into an unnamed file of its folder and given its name only when
-// whole, so no temporary name ever shows and a crash leaves nothing behind. NotThisWay where the file
-// system has no unnamed files or the name was taken meanwhile.
-NewFile createWhole(const QByteArray& target, const QString& path, Durability durability,
-                    const std::function<bool(QIODevice&)>& write) {
+enum class Unnamed { Written, Failed, NotThisWay };
+
+// The file is written into an unnamed file of its folder and named only when whole: a new file by its own
+// name at once, a replacement under a temporary name that is renamed over the old file the moment it is
+// made. So a crash or a kill during the write leaves nothing behind. NotThisWay where the file system has
+// no unnamed files (or /proc is missing to name one).
+Unnamed writeUnnamed(const QString& path, const QByteArray& target, Durability durability,
+                     const std::function<bool(QIODevice&)>& write) {
 #ifdef O_TMPFILE
+    if (::access("/proc/self/fd", F_OK) != 0) return Unnamed::NotThisWay; // no way to name the file
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == ENOENT || errno == EACCES || errno == ENOSPC ? NewFile::Failed : NewFile::NotThisWay;
+    if (fd < 0) return errno == ENOENT || errno == EACCES || errno == ENOSPC || errno == EROFS || errno == EDQUOT
+                           ? Unnamed::Failed
+                           : Unnamed::NotThisWay;
     bool ok = writeThrough(fd, write);
-    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
-    NewFile result = NewFile::Failed;
+    struct stat old = {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (ok && replacing) ok = ::fchmod(fd, old.st_mode & 07777) == 0; // as it was
+    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0; // a full disk may say so only here
+    Unnamed result = Unnamed::Failed;
     if (ok) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
-            result = NewFile::Written;
-        else if (errno == EEXIST || errno == ENOENT || errno == EPERM || errno == EXDEV)
-            result = NewFile::NotThisWay; // a file came meanwhile, or no /proc: the renaming way
+        const auto link = [&](const QByteArray& name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        };
+        if (!replacing && link(target)) {
+            result = Unnamed::Written;
+        } else if (replacing || errno == EEXIST) { // a file came meanwhile: replaced as any other
+            const QByteArray temp = temporaryNameFor(path);
+            if (link(temp) && renameIntoPlace(temp, target)) result = Unnamed::Written;
+        }
     }
-    ok = ::close(fd) == 0 && result == NewFile::Written;
-    if (ok && durability == Durability::Synced) syncFolder(path);
-    return ok ? NewFile::Written : result == NewFile::Written ? NewFile::Failed : result;
+    if (::close(fd) != 0 && result == Unnamed::Written) result = Unnamed::Failed;
+    if (result == Unnamed::Written && durability == Durability::Synced) syncFolder(path);
+    return result;
 #else
-    (void)target, (void)path, (void)durability, (void)write;
-    return NewFile::NotThisWay;
+    (void)path, (void)target, (void)durability, (void)write;
+    return Unnamed::NotThisWay;
 #endif
+}
+
+// The same through a named temporary file, where the file system has no unnamed ones.
+bool writeNamed(const QString& path, const QByteArray& target, Durability durability,
+                const std::function<bool(QIODevice&)>& write) {
+    const QByteArray temp = temporaryNameFor(path);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeThrough(fd, write);
+    struct stat old = {};
+    if (ok && ::stat(target.constData(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    if (!renameIntoPlace(temp, target)) return false;
+    if (durability == Durability::Synced) syncFolder(path);
+    return true;
 }
 
 } // namespace
@@ -129,26 +168,9 @@ NewFile createWhole(const QByteArray& target, const QString& path, Durability du
 bool replaceFile(const QString& path, Durability durability, const std::function<bool(QIODevice&)>& write) {
     if (!waitWhileReadOnly(path)) return false;
     const QByteArray target = QFile::encodeName(path);
-    struct stat existing = {};
-    if (::stat(target.constData(), &existing) != 0 && errno == ENOENT) {
-        const NewFile created = createWhole(target, path, durability, write);
-        if (created != NewFile::NotThisWay) return created == NewFile::Written;
-    }
-    const QByteArray temp = temporaryNameFor(path);
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeThrough(fd, write);
-    struct stat old = {};
-    if (ok && ::stat(target.constData(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0; // as it was
-    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0; // a full disk may say so only here
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData()); // the old file stays as it was
-        return false;
-    }
-    if (durability == Durability::Synced) syncFolder(path);
-    return true;
+    const Unnamed unnamed = writeUnnamed(path, target, durability, write);
+    if (unnamed != Unnamed::NotThisWay) return unnamed == Unnamed::Written;
+    return writeNamed(path, target, durability, write);
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durability durability) {
@@ -157,11 +179,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durabilit
 
 namespace {
 
-// "<name>.part<pid>-<n>": the pid, or 0 when the name is not of that form.
-long long partPid(std::string_view name) {
-    const std::size_t part = name.rfind(".part");
-    if (part == std::string_view::npos) return 0;
-    const std::string_view rest = name.substr(part + 5);
+// "<name>.zelvano-tmp<pid>-<n>": the pid, or 0 when the name is not of that form.
+long long temporaryPid(std::string_view name) {
+    const std::size_t mark = name.rfind(std::string_view(kTemporaryMark));
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    const std::string_view rest = name.substr(mark + std::string_view(kTemporaryMark).size());
     const std::size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
     const auto digits = [](std::string_view t) {
@@ -171,15 +193,6 @@ long long partPid(std::string_view name) {
     long long pid = 0;
     std::from_chars(rest.data(), rest.data() + dash, pid);
     return pid > 0 ? pid : 0;
-}
-
-// "<name>.ini.XXXXXX", "<name>.dat.XXXXXX", "<name>.txt.XXXXXX".
-bool earlierWriterName(std::string_view name) {
-    if (name.size() < 12 || name[name.size() - 7] != '.') return false;
-    const std::string_view tail = name.substr(name.size() - 6);
-    const std::string_view kind = name.substr(name.size() - 11, 4);
-    return (kind == ".ini" || kind == ".dat" || kind == ".txt") &&
-           std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 bool processRuns(long long pid) {
@@ -192,7 +205,7 @@ bool processRuns(long long pid) {
 bool isTemporaryFileName(const QString& name) {
     const QByteArray bytes = QFile::encodeName(name);
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return partPid(view) != 0 || earlierWriterName(view);
+    return temporaryPid(view) != 0;
 }
 
 int removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds minimumAge) {
@@ -202,9 +215,8 @@ int removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds mi
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
-        const long long pid = partPid(name);
-        if (pid == 0 && !earlierWriterName(name)) continue;
-        if (pid != 0 && processRuns(pid)) continue; // its writer may still rename it into place
+        const long long pid = temporaryPid(name);
+        if (pid == 0 || processRuns(pid)) continue; // not ours, or its writer may still rename it into place
         const std::string path = folder + '/' + std::string(name);
         struct stat info = {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

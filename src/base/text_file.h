@@ -34,23 +34,27 @@ enum class Durability {
     Unsynced, // renamed at once: cache tiles, which are fetched again if a crash loses them
 };
 
-// Replaces the file through a temporary file in the same folder (named by temporaryNameFor), so a reader
-// or a full disk never meets half a file where a good one stood: `write` fills the temporary file, and
-// every write, the flush to the disk and the rename are checked; on any failure the temporary file goes
-// and the old file stays whole. The replaced file keeps its permissions. Fails on a read-only target.
+// Replaces the file so that a reader, a crash or a full disk never meets half a file where a good one
+// stood: `write` fills an unnamed file of the same folder, and only a whole one takes the file's name (a
+// replacement under a temporary name for the moment of the rename). Every write, the flush to the disk
+// and the rename are checked; on any failure the old file stays whole. The replaced file keeps its
+// permissions. Fails on a read-only target.
 bool replaceFile(const QString& path, Durability durability, const std::function<bool(QIODevice&)>& write);
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durability durability = Durability::Synced);
 
-// "<path>.part<pid>-<n>": the temporary name of this process's next write of the file.
+// What marks the program's temporary names: "<path>.zelvano-tmp<pid>-<n>". No other program makes such
+// names, so the clean-up never takes a file of the user's.
+inline constexpr char kTemporaryMark[] = ".zelvano-tmp";
+
+// "<path>.zelvano-tmp<pid>-<n>": the temporary name of this process's next write of the file.
 QByteArray temporaryNameFor(const QString& path);
 
-// Whether a file name is one of the program's temporary names: "<name>.part<pid>-<n>" of its writer, or
-// "<name>.ini|dat|txt.XXXXXX" of the settings writer of earlier versions. Such files are never tiles.
+// Whether a file name is one of the program's temporary names. Such files are never tiles.
 bool isTemporaryFileName(const QString& name);
 
-// Removes, in one folder (not below it), the temporary files that a crash left: those of a process that
-// no longer runs and older than `minimumAge`. Returns how many went. Uses no Qt state, so it may run on a
-// thread of its own until the process ends.
+// Removes, in one folder (not below it), the program's temporary files that a crash left: those of a
+// process that no longer runs and older than `minimumAge`. Returns how many went. Uses no Qt state, so it
+// may run on a thread of its own until the process ends.
 int removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds minimumAge = std::chrono::minutes(1));
 
 // Each line in code page 1251 followed by CR LF, the last one included.

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -170,7 +171,7 @@ TEST(ReadSmallFile, OnlyRegularFilesUnderTheCap) {
 }
 
 // What a crash left: a temporary file of a writer that no longer runs, older than a minute. Anything else
-// stays, the files of a live writer and every tile among them.
+// stays: the files of a live writer, every tile, and the user's own files that merely look temporary.
 TEST(StaleTemporaryFiles, RemovedWhenTheirWriterIsGoneAndTheyAreOld) {
     test::TempProgramFolder folder;
     const QString dead = QStringLiteral("2147483646"); // above any pid the system gives
@@ -181,15 +182,17 @@ TEST(StaleTemporaryFiles, RemovedWhenTheirWriterIsGoneAndTheyAreOld) {
         bool removed;
     };
     const Case cases[] = {
-        {QStringLiteral("tqrs.jpg.part%1-7").arg(dead), true, true},
-        {QStringLiteral("ZLV2.ini.part%1-1").arg(dead), true, true},
-        {QStringLiteral("ZLV2.ini.Ab3dE9"), true, true}, // the settings writer of earlier versions
-        {QStringLiteral("Favorites.dat.x1Y2z3"), true, true},
-        {QStringLiteral("tqrt.jpg.part%1-8").arg(dead), false, false}, // too young to be sure
-        {QStringLiteral("tqrq.jpg.part%1-9").arg(live), true, false},  // its writer runs
+        {QStringLiteral("tqrs.jpg.zelvano-tmp%1-7").arg(dead), true, true},
+        {QStringLiteral("ZLV2.ini.zelvano-tmp%1-1").arg(dead), true, true},
+        {QStringLiteral("tqrt.jpg.zelvano-tmp%1-8").arg(dead), false, false}, // too young to be sure
+        {QStringLiteral("tqrq.jpg.zelvano-tmp%1-9").arg(live), true, false},  // its writer runs
         {QStringLiteral("tqrs.jpg"), true, false},
-        {QStringLiteral("notes.part"), true, false},
-        {QStringLiteral("ZLV2.ini.toolong"), true, false},
+        // The user's: a backup, a note, another program's partial download.
+        {QStringLiteral("ZLV2.ini.backup"), true, false},
+        {QStringLiteral("ZLV2.ini.Ab3dE9"), true, false},
+        {QStringLiteral("notes.txt.2024ab"), true, false},
+        {QStringLiteral("video.mkv.part%1-1").arg(dead), true, false},
+        {QStringLiteral(".zelvano-tmp%1-1").arg(dead), true, false}, // names no file
     };
     for (const Case& c : cases) {
         folder.write(c.name, "x");
@@ -203,9 +206,31 @@ TEST(StaleTemporaryFiles, RemovedWhenTheirWriterIsGoneAndTheyAreOld) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(QFile::exists(folder.file(c.name)), !c.removed);
-        EXPECT_EQ(isTemporaryFileName(c.name),
-                  c.name != u"tqrs.jpg" && c.name != u"notes.part" && c.name != u"ZLV2.ini.toolong");
+        EXPECT_EQ(isTemporaryFileName(c.name), c.name.contains(u".zelvano-tmp") && !c.name.startsWith(u'.'));
         expected += c.removed;
     }
     EXPECT_EQ(removed, expected);
+}
+
+// A writer killed in the middle of replacing a file (a stitched image over an earlier one, a tile) leaves
+// the old file whole and no temporary file that something would have to clean up.
+TEST(ReplaceFile, AWriterKilledMidwayLeavesNothingBehind) {
+    test::TempProgramFolder folder;
+    folder.write(QStringLiteral("out.jpg"), kOld);
+    const QString path = folder.file(QStringLiteral("out.jpg"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        replaceFile(path, Durability::Synced, [](QIODevice& file) {
+            file.write(kNew);
+            ::raise(SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(folder.read(QStringLiteral("out.jpg")), kOld);
+    EXPECT_EQ(filesIn(folder.path()), QStringList{QStringLiteral("out.jpg")});
 }

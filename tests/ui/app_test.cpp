@@ -52,27 +52,56 @@ TEST(App, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
 }
 
 // What a crash left in the middle of writes: gone once the program has opened its folder, the cache's
-// temporary tiles a moment later; what a live writer may still rename into place stays.
+// temporary tiles a moment later; what a live writer may still rename into place stays, and so does every
+// file of the user's that only looks temporary, whichever program starts.
 TEST(App, StaleTemporaryFilesGoAtStartUp) {
     test::TempProgramFolder folder;
-    const QString dead = QStringLiteral(".part2147483646-3"); // of a process that no longer runs
-    const QStringList stale = {QStringLiteral("ZLV2.ini") + dead, QStringLiteral("ZLV2.ini.Xy12Za"),
-                               QStringLiteral("Language/Russian.txt") + dead,
+    const QString dead = QStringLiteral(".zelvano-tmp2147483646-3"); // of a process that no longer runs
+    const QStringList stale = {QStringLiteral("ZLV2.ini") + dead, QStringLiteral("Language/Russian.txt") + dead,
                                QStringLiteral("Cache/kh/04/tqrs.jpg") + dead};
     const QString young = QStringLiteral("Cache/kh/04/tqrt.jpg") + dead;
-    for (const QString& name : stale + QStringList{young})
-        folder.write(name, "partial");
+    const QStringList users = {QStringLiteral("ZLV2.ini.backup"), QStringLiteral("notes.txt.2024ab"),
+                               QStringLiteral("Favorites.dat.Xy12Za"), QStringLiteral("video.mkv.part99999-1"),
+                               QStringLiteral("Language/English.txt.old1"),
+                               QStringLiteral("Cache/kh/04/tqrs.jpg.part2147483646-3")};
     const timeval twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-    for (const QString& name : stale)
-        ::utimes(QFile::encodeName(folder.file(name)).constData(), twoMinutesAgo);
+    const auto lay = [&] {
+        for (const QString& name : stale + users + QStringList{young}) {
+            folder.write(name, "partial");
+            if (name != young) ::utimes(QFile::encodeName(folder.file(name)).constData(), twoMinutesAgo);
+        }
+    };
+    const auto expectSwept = [&] {
+        for (const QString& name : stale) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(folder.file(name)); }, 20000));
+        }
+        EXPECT_TRUE(QFile::exists(folder.file(young)));
+    };
 
+    lay();
     QProcess app;
     ASSERT_NO_FATAL_FAILURE(startOffline(app, folder));
-    for (const QString& name : stale) {
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(folder.file(name)); }, 20000));
-    }
-    EXPECT_TRUE(QFile::exists(folder.file(young)));
+    expectSwept();
     app.terminate();
     ASSERT_TRUE(app.waitForFinished(30000));
+    for (const QString& name : users) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(folder.read(name), "partial");
+    }
+
+    lay();
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZELVANO_HOME"), folder.path());
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(ZELVANO_CLI), {QStringLiteral("settings")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    for (const QString& name : stale.mid(0, 2)) // the cache is the window's to sweep
+        EXPECT_FALSE(QFile::exists(folder.file(name))) << name.toStdString();
+    for (const QString& name : users) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(folder.read(name), "partial");
+    }
 }
