@@ -90,17 +90,26 @@ bool write(const QString& path, const QStringList& lines, CalibrationResult& res
 
 } // namespace
 
+QString imageStem(const QString& imagePath) {
+    const qsizetype name = imagePath.lastIndexOf(u'/') + 1;
+    const qsizetype dot = imagePath.lastIndexOf(u'.');
+    return dot > name ? imagePath.left(dot) : imagePath;
+}
+
 QString oziPath(const QString& imagePath) {
-    return imagePath.chopped(3) + QStringLiteral("map");
+    return imageStem(imagePath) + QStringLiteral(".map");
 }
 QString mapInfoPath(const QString& imagePath) {
-    return imagePath.chopped(3) + QStringLiteral("tab");
+    return imageStem(imagePath) + QStringLiteral(".tab");
 }
 QString worldFilePath(const QString& imagePath) {
     return imagePath + u'w';
 }
 QString seeYouPath(const QString& imagePath) {
-    return imagePath.chopped(3) + QStringLiteral("MDS");
+    return imageStem(imagePath) + QStringLiteral(".MDS");
+}
+QString projectionPath(const QString& imagePath) {
+    return imageStem(imagePath) + QStringLiteral(".prj");
 }
 
 QStringList oziLines(const CalibrationImage& image) {
@@ -193,7 +202,7 @@ CalibrationResult writeCalibration(const CalibrationImage& image, const Calibrat
     if (formats.mapInfo) write(mapInfoPath(image.imagePath), mapInfoLines(image), result);
     if (formats.worldFile && write(worldFilePath(image.imagePath), worldFileLines(image), result)) {
         // So that GIS programs take the coordinates as WGS 84 degrees without asking.
-        write(image.imagePath.left(image.imagePath.lastIndexOf(u'.')) + QStringLiteral(".prj"),
+        write(projectionPath(image.imagePath),
               {QStringLiteral("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
                               "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]")},
               result);

@@ -40,11 +40,17 @@ struct CalibrationResult {
 CalibrationResult writeCalibration(const CalibrationImage& image, const CalibrationFormats& formats,
                                    QStringList* seeYouIndex = nullptr);
 
-// The files' names: the image path without its last three characters + "map", "tab", "MDS"; the path + "w".
+// The image path without the extension of its file name: "maps/area.jpg" → "maps/area"; a name without
+// one ("maps/area", "my.d/noext") is whole.
+QString imageStem(const QString& imagePath);
+
+// The files' names, beside the image and after its name: the stem + ".map", ".tab", ".MDS", ".prj"; the
+// path + "w" ("area.jpg" → "area.jpgw").
 QString oziPath(const QString& imagePath);
 QString mapInfoPath(const QString& imagePath);
 QString worldFilePath(const QString& imagePath);
 QString seeYouPath(const QString& imagePath);
+QString projectionPath(const QString& imagePath);
 
 // The lines of each file.
 QStringList oziLines(const CalibrationImage& image);

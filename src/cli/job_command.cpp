@@ -225,8 +225,7 @@ int stitchCommand(const QStringList& args) {
     const QString out = options->values.value(QStringLiteral("out"));
     if (out.isEmpty()) throw UsageError{QStringLiteral("stitch needs --out FILE (.jpg or .png)")};
     const QString path = QFileInfo(out).absoluteFilePath();
-    if (!QFileInfo(QFileInfo(path).path()).isDir())
-        throw UsageError{QStringLiteral("--out: the folder %1 does not exist").arg(QFileInfo(path).path())};
+    if (const auto problem = stitchOutputProblem(path)) throw UsageError{QStringLiteral("--out: ") + *problem};
 
     const ProgramState state = loadProgramState();
     const Settings& s = state.settings;

@@ -1,23 +1,50 @@
 #include "jobs/stitch_naming.h"
 
 #include "base/number_text.h"
+#include "calibration/calibration_writer.h"
 #include "geo/tile_math.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace zelvano {
+
+namespace {
+
+// ".jpg" of "/maps/area.JPG", in lower case; empty for a name without an extension.
+QString extensionOf(const QString& path) {
+    return path.mid(imageStem(path).size()).toLower();
+}
+
+} // namespace
+
+std::optional<QString> stitchOutputProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("%1 is a folder; name the image file in it").arg(path);
+    const QString extension = extensionOf(path);
+    if (extension != u".jpg" && extension != u".jpeg" && extension != u".png")
+        return QStringLiteral("%1: the image's name needs its extension, .jpg or .png").arg(path);
+    if (!info.dir().exists()) return QStringLiteral("the folder %1 does not exist").arg(info.path());
+    return std::nullopt;
+}
+
+QString withImageExtension(const QString& path, const QString& extension) {
+    const QString has = extensionOf(path);
+    return has == u".jpg" || has == u".jpeg" || has == u".png" ? path : path + extension;
+}
 
 StitchName stitchFileName(const QString& chosen, bool coordinatesInName, double topLat, double leftLon) {
     StitchName n;
     n.fileName = chosen;
     if (coordinatesInName)
-        n.fileName = chosen.chopped(std::min<qsizetype>(4, chosen.size())) + u'_' + formatFixed(topLat, 5) + u'_' +
-                     formatFixed(leftLon, 5) + QStringLiteral(".jpg");
-    n.savePng = n.fileName.right(3).toLower() == QLatin1StringView("png");
+        n.fileName = imageStem(chosen) + u'_' + formatFixed(topLat, 5) + u'_' + formatFixed(leftLon, 5) +
+                     QStringLiteral(".jpg");
+    n.savePng = extensionOf(n.fileName) == u".png";
     return n;
 }
 
 QString pieceFileName(const QString& chosen, int column, int row) {
-    const qsizetype cut = std::min<qsizetype>(4, chosen.size());
-    return chosen.chopped(cut) + QStringLiteral("_x%1y%2").arg(column).arg(row) + chosen.right(cut).toLower();
+    return imageStem(chosen) + QStringLiteral("_x%1y%2").arg(column).arg(row) + extensionOf(chosen);
 }
 
 std::vector<StitchPiece> splitPieces(int level, geo::Position topLeft, int width, int height, int pieceWidth,

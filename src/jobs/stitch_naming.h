@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace zelvano {
@@ -16,12 +17,18 @@ struct StitchName {
     bool savePng = false;
 };
 
-// With the coordinates in the name, the chosen name loses its last 4 characters and gets
+// Why a stitched image cannot go to `path`: a folder, a name without the extension of an image
+// (".jpg", ".jpeg", ".png", any case), or a folder that does not exist. Nothing when it can.
+std::optional<QString> stitchOutputProblem(const QString& path);
+// The path with `extension` (".jpg") added unless it already names an image by its extension.
+QString withImageExtension(const QString& path, const QString& extension);
+
+// With the coordinates in the name, the chosen name loses its extension and gets
 // "_<topLat>_<leftLon>.jpg" (five decimals, the comma, west-positive longitude); PNG when the final name
-// ends in "png", whatever the case.
+// ends in ".png", whatever the case.
 StitchName stitchFileName(const QString& chosen, bool coordinatesInName, double topLat, double leftLon);
 
-// "city.JPG", column 1, row 2 → "city_x1y2.jpg": the extension's four characters in lower case.
+// "city.JPG", column 1, row 2 → "city_x1y2.jpg": the extension in lower case.
 QString pieceFileName(const QString& chosen, int column, int row);
 
 struct StitchPiece {

@@ -201,7 +201,8 @@ QString MainWindow::askStitchFile() {
         });
     }
     if (sDialog_->exec() != QDialog::Accepted) return {};
-    return sDialog_->selectedFiles().value(0);
+    // Only an image's name: one typed with another extension ("area.2024") gets the chosen type's.
+    return withImageExtension(sDialog_->selectedFiles().value(0), u'.' + sDialog_->defaultSuffix());
 }
 
 // The builders' common steps on the window's side: the build with the window disabled, the job's line at

@@ -26,12 +26,31 @@ CalibrationImage image(double lat, double lonEast, int w = 1024, int h = 1024, i
 
 } // namespace
 
+// Every file beside the image and after its name, whatever the extension or the folder's name holds.
 TEST(Calibration, FileNames) {
-    const QString png = QStringLiteral("/maps/area.png");
-    EXPECT_EQ(oziPath(png), QStringLiteral("/maps/area.map"));
-    EXPECT_EQ(mapInfoPath(png), QStringLiteral("/maps/area.tab"));
-    EXPECT_EQ(worldFilePath(png), QStringLiteral("/maps/area.pngw"));
-    EXPECT_EQ(seeYouPath(png), QStringLiteral("/maps/area.MDS"));
+    struct Case {
+        const char* image;
+        const char* map; // .tab, .MDS and .prj share its stem
+        const char* world;
+    };
+    const Case cases[] = {
+        {"/maps/area.png", "/maps/area.map", "/maps/area.pngw"},
+        {"/maps/t.jpeg", "/maps/t.map", "/maps/t.jpegw"},
+        {"/my.d/area.jpg", "/my.d/area.map", "/my.d/area.jpgw"},
+        {"/my.d/noext", "/my.d/noext.map", "/my.d/noextw"},
+        {"/maps/a.b.JPG", "/maps/a.b.map", "/maps/a.b.JPGw"},
+        {"/maps/.jpg", "/maps/.jpg.map", "/maps/.jpgw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const QString image = QString::fromUtf8(c.image);
+        const QString stem = QString::fromUtf8(c.map).chopped(4);
+        EXPECT_EQ(oziPath(image), stem + QStringLiteral(".map"));
+        EXPECT_EQ(mapInfoPath(image), stem + QStringLiteral(".tab"));
+        EXPECT_EQ(seeYouPath(image), stem + QStringLiteral(".MDS"));
+        EXPECT_EQ(projectionPath(image), stem + QStringLiteral(".prj"));
+        EXPECT_EQ(worldFilePath(image), QString::fromUtf8(c.world));
+    }
 }
 
 // The example corner, 55.5° N 37.6° E: the first point, the pixel corners, the first MMPLL and the image

@@ -280,12 +280,16 @@ TEST_F(CliJobs, CopyTheCachedTiles) {
 // split), a missing folder. A calibration file that cannot be written abandons the job (status 1).
 TEST_F(CliJobs, StitchAndCopyRefusals) {
     const QString out = folder.file(QStringLiteral("area.jpg"));
+    QDir().mkpath(folder.file(QStringLiteral("maps")));
     const QList<QStringList> cases = {
         QStringList{"stitch"} + moscow,
         QStringList{"stitch", "--out", out, "--split", "100x100"} + moscow,
         QStringList{"stitch", "--out", out, "--calib", "gpx"} + moscow,
         QStringList{"stitch", "--out", out, "--quality", "0"} + moscow,
         QStringList{"stitch", "--out", folder.file(QStringLiteral("no/area.jpg"))} + moscow,
+        QStringList{"stitch", "--out", folder.file(QStringLiteral("maps/ab"))} + moscow, // no extension
+        QStringList{"stitch", "--out", folder.file(QStringLiteral("maps"))} + moscow,    // a folder
+        QStringList{"stitch", "--out", folder.file(QStringLiteral("maps/t.txt"))} + moscow,
         QStringList{"stitch", "--out", out, "--zoom", "20", "--bbox", "37,55,37.1,55.1"},
         QStringList{"copy", "--to", folder.file(QStringLiteral("missing"))} + moscow,
     };
@@ -298,6 +302,9 @@ TEST_F(CliJobs, StitchAndCopyRefusals) {
     EXPECT_TRUE(QString::fromUtf8(cli({"stitch", "--out", out, "--zoom", "20", "--bbox", "37,55,37.1,55.1"}).err)
                     .contains(QStringLiteral("Разбить на фрагменты размерами")));
     EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(QDir(folder.file(QStringLiteral("maps"))).isEmpty());
+    for (const char* beside : {"mapsmap", "maps.map", "mapsw", "maps.prj", "maps.jpg"})
+        EXPECT_FALSE(QFile::exists(folder.file(QString::fromLatin1(beside)))) << beside;
 
     QDir().mkpath(folder.file(QStringLiteral("area.map"))); // where the map file would go
     const CliRun abandoned = cli(QStringList{"stitch", "--out", out, "--calib", "ozi"} + moscow);

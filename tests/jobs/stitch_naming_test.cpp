@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include "support/temp_program_folder.h"
+
 #include "support/qt_printers.h"
 
 using namespace zelvano;
@@ -19,6 +23,8 @@ TEST(StitchNaming, FileNameAndFormat) {
         {"/maps/area.jpg", false, "/maps/area.jpg", false},
         {"/maps/MAP.PNG", false, "/maps/MAP.PNG", true},                      // the extension in any case
         {"/maps/area.png", true, "/maps/area_55,75000_-37,60000.jpg", false}, // with coordinates always JPEG
+        {"/maps/t.jpeg", true, "/maps/t_55,75000_-37,60000.jpg", false},      // the whole extension goes
+        {"/my.d/t.png", false, "/my.d/t.png", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -28,6 +34,29 @@ TEST(StitchNaming, FileNameAndFormat) {
     }
     EXPECT_EQ(pieceFileName(QStringLiteral("/maps/city.JPG"), 1, 2), QStringLiteral("/maps/city_x1y2.jpg"));
     EXPECT_EQ(pieceFileName(QStringLiteral("/maps/MAP.PNG"), 3, 1), QStringLiteral("/maps/MAP_x3y1.png"));
+    EXPECT_EQ(pieceFileName(QStringLiteral("/my.d/t.jpeg"), 2, 2), QStringLiteral("/my.d/t_x2y2.jpeg"));
+}
+
+// Only an image's name in a folder that exists: never a folder, never a name without its extension.
+TEST(StitchNaming, OutputNames) {
+    test::TempProgramFolder folder;
+    QDir(folder.path()).mkdir(QStringLiteral("maps"));
+    QDir(folder.path()).mkdir(QStringLiteral("area.jpg"));
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"maps/a.jpg", true}, {"maps/a.JPEG", true}, {"a.png", true},       {"maps/ab", false},
+        {"maps", false},      {"area.jpg", false},   {"maps/t.txt", false}, {"missing/a.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!stitchOutputProblem(folder.file(QString::fromUtf8(c.name))), c.accepted);
+    }
+    EXPECT_EQ(withImageExtension(QStringLiteral("/m/area.2024"), QStringLiteral(".png")),
+              QStringLiteral("/m/area.2024.png"));
+    EXPECT_EQ(withImageExtension(QStringLiteral("/m/area.PNG"), QStringLiteral(".jpg")), QStringLiteral("/m/area.PNG"));
 }
 
 // 12 000 × 7 000 in pieces of 5 000: three columns of two rows, column by column, the third column 2 000
