@@ -113,13 +113,14 @@ Unnamed writeUnnamed(const QString& path, const QByteArray& target, Durability d
     if (::access("/proc/self/fd", F_OK) != 0) return Unnamed::NotThisWay; // no way to name the file
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == ENOENT || errno == EACCES || errno == ENOSPC || errno == EROFS || errno == EDQUOT
-                           ? Unnamed::Failed
-                           : Unnamed::NotThisWay;
+    if (fd < 0)
+        return errno == ENOENT || errno == EACCES || errno == ENOSPC || errno == EROFS || errno == EDQUOT
+                   ? Unnamed::Failed
+                   : Unnamed::NotThisWay;
     bool ok = writeThrough(fd, write);
     struct stat old = {};
     const bool replacing = ::stat(target.constData(), &old) == 0;
-    if (ok && replacing) ok = ::fchmod(fd, old.st_mode & 07777) == 0; // as it was
+    if (ok && replacing) ok = ::fchmod(fd, old.st_mode & 07777) == 0;  // as it was
     if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0; // a full disk may say so only here
     Unnamed result = Unnamed::Failed;
     if (ok) {

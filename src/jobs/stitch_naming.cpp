@@ -37,8 +37,8 @@ StitchName stitchFileName(const QString& chosen, bool coordinatesInName, double 
     StitchName n;
     n.fileName = chosen;
     if (coordinatesInName)
-        n.fileName = imageStem(chosen) + u'_' + formatFixed(topLat, 5) + u'_' + formatFixed(leftLon, 5) +
-                     QStringLiteral(".jpg");
+        n.fileName =
+            imageStem(chosen) + u'_' + formatFixed(topLat, 5) + u'_' + formatFixed(leftLon, 5) + QStringLiteral(".jpg");
     n.savePng = extensionOf(n.fileName) == u".png";
     return n;
 }

@@ -34,12 +34,9 @@ TEST(Calibration, FileNames) {
         const char* world;
     };
     const Case cases[] = {
-        {"/maps/area.png", "/maps/area.map", "/maps/area.pngw"},
-        {"/maps/t.jpeg", "/maps/t.map", "/maps/t.jpegw"},
-        {"/my.d/area.jpg", "/my.d/area.map", "/my.d/area.jpgw"},
-        {"/my.d/noext", "/my.d/noext.map", "/my.d/noextw"},
-        {"/maps/a.b.JPG", "/maps/a.b.map", "/maps/a.b.JPGw"},
-        {"/maps/.jpg", "/maps/.jpg.map", "/maps/.jpgw"},
+        {"/maps/area.png", "/maps/area.map", "/maps/area.pngw"}, {"/maps/t.jpeg", "/maps/t.map", "/maps/t.jpegw"},
+        {"/my.d/area.jpg", "/my.d/area.map", "/my.d/area.jpgw"}, {"/my.d/noext", "/my.d/noext.map", "/my.d/noextw"},
+        {"/maps/a.b.JPG", "/maps/a.b.map", "/maps/a.b.JPGw"},    {"/maps/.jpg", "/maps/.jpg.map", "/maps/.jpgw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);

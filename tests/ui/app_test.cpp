@@ -60,10 +60,10 @@ TEST(App, StaleTemporaryFilesGoAtStartUp) {
     const QStringList stale = {QStringLiteral("ZLV2.ini") + dead, QStringLiteral("Language/Russian.txt") + dead,
                                QStringLiteral("Cache/kh/04/tqrs.jpg") + dead};
     const QString young = QStringLiteral("Cache/kh/04/tqrt.jpg") + dead;
-    const QStringList users = {QStringLiteral("ZLV2.ini.backup"), QStringLiteral("notes.txt.2024ab"),
-                               QStringLiteral("Favorites.dat.Xy12Za"), QStringLiteral("video.mkv.part99999-1"),
-                               QStringLiteral("Language/English.txt.old1"),
-                               QStringLiteral("Cache/kh/04/tqrs.jpg.part2147483646-3")};
+    const QStringList users = {
+        QStringLiteral("ZLV2.ini.backup"),           QStringLiteral("notes.txt.2024ab"),
+        QStringLiteral("Favorites.dat.Xy12Za"),      QStringLiteral("video.mkv.part99999-1"),
+        QStringLiteral("Language/English.txt.old1"), QStringLiteral("Cache/kh/04/tqrs.jpg.part2147483646-3")};
     const timeval twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
     const auto lay = [&] {
         for (const QString& name : stale + users + QStringList{young}) {
