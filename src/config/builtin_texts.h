@@ -1,16 +1,35 @@
-// The 215 built-in texts of the language table, used (and written out as Language/Russian.txt)
-// whenever no usable language file exists. Constant data; any thread.
+// The built-in texts of the language table: the 215 entries every language file holds (0 to 214), used
+// (and written out as Language/Russian.txt) whenever no usable language file exists, and the texts added
+// after them, in Russian and English, which a file of 215 entries does without. Constant data; any thread.
 #pragma once
 
 #include <array>
 
 namespace zelvano {
 
+// The entries a language file must hold to be used.
 inline constexpr int kLanguageEntryCount = 215;
 
 extern const std::array<const char16_t*, kLanguageEntryCount> kBuiltinTexts;
 
 // Entry N of the English language table, shipped as English.txt.
 extern const std::array<const char16_t*, kLanguageEntryCount> kEnglishTexts;
+
+// The texts after entry 214, by their numbers.
+enum AddedEntry : int {
+    kJobCountsLine = 215,   // the job's closing line: obtained %1, failed %2, skipped %3
+    kJobHoldsNoTile = 216,  // a job refused before it is built: no tile at its level
+    kJobTooLarge = 217,     // a job refused before it is built: %1 tiles do not fit
+    kJobFailedStatus = 218, // the status line of a job that ended without some of its tiles
+    kAddedEntryEnd
+};
+inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;
+inline constexpr int kLanguageTextCount = kAddedEntryEnd;
+
+struct AddedText {
+    const char16_t* russian;
+    const char16_t* english;
+};
+extern const std::array<AddedText, kAddedTextCount> kAddedTexts;
 
 } // namespace zelvano

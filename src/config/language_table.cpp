@@ -30,9 +30,11 @@ LanguageTable::LanguageTable() : table_(std::make_shared<const QStringList>()) {
 
 QStringList LanguageTable::builtinEntries() {
     QStringList entries;
-    entries.reserve(kLanguageEntryCount);
+    entries.reserve(kLanguageTextCount);
     for (const char16_t* text : kBuiltinTexts)
         entries.append(QString::fromUtf16(text));
+    for (const AddedText& added : kAddedTexts)
+        entries.append(QString::fromUtf16(added.russian));
     return entries;
 }
 
@@ -44,7 +46,14 @@ void LanguageTable::loadLanguage(const QString& programFolder, QString& language
     }
     const bool usable = entries.size() >= kLanguageEntryCount;
     if (usable) {
-        entries.resize(kLanguageEntryCount);
+        // A file written before the added texts existed takes them in its own language where the program
+        // has it: Russian for Russian.txt, English for the others.
+        const bool russian = languageFile.compare(u"Russian.txt", Qt::CaseInsensitive) == 0;
+        for (auto i = entries.size(); i < kLanguageTextCount; ++i) {
+            const AddedText& added = kAddedTexts[static_cast<std::size_t>(i - kLanguageEntryCount)];
+            entries.append(QString::fromUtf16(russian ? added.russian : added.english));
+        }
+        entries.resize(kLanguageTextCount);
     } else {
         entries = builtinEntries();
         languageFile = QStringLiteral("Russian.txt");
@@ -74,9 +83,11 @@ void LanguageTable::loadLanguage(const QString& programFolder, QString& language
 QStringList LanguageTable::englishFileLines() {
     QStringList lines{QStringLiteral("# Zelvano in English: one text per line, in the order of the entries."),
                       QStringLiteral("# A line that starts with # is a comment; elsewhere # ends the text.")};
-    lines.reserve(kLanguageEntryCount + 2);
+    lines.reserve(kLanguageTextCount + 2);
     for (const char16_t* text : kEnglishTexts)
         lines.append(QString::fromUtf16(text));
+    for (const AddedText& added : kAddedTexts)
+        lines.append(QString::fromUtf16(added.english));
     return lines;
 }
 

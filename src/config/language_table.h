@@ -1,5 +1,6 @@
-// The language table: 215 numbered texts of the user interface, loaded from Language/<languageFile> in the
-// program folder, with the built-in Russian texts as fallback. Loaded on the UI thread, which also runs the
+// The language table: the numbered texts of the user interface (the 215 every language file holds and
+// those added after them), loaded from Language/<languageFile> in the program folder, with the built-in
+// Russian texts as fallback. Loaded on the UI thread, which also runs the
 // subscribers that relabel the windows; languageText may be called from any thread (a worker's log lines)
 // while the table is replaced.
 #pragma once
@@ -31,7 +32,8 @@ public:
     // Fills the table from Language/<languageFile>. When that file is missing or unreadable (a FIFO, a
     // device, over 1 MB), the name is not a file name inside Language or the file holds fewer than 215
     // entries, takes the built-in texts, sets languageFile to "Russian.txt" and writes them to
-    // Language/Russian.txt (failures there are ignored). Then runs every subscriber.
+    // Language/Russian.txt (failures there are ignored). A file that ends before the added texts takes
+    // them built in. Then runs every subscriber.
     void loadLanguage(const QString& programFolder, QString& languageFile);
 
     // Entry N; empty for an index outside the table.
@@ -44,7 +46,7 @@ public:
     class Subscription;
     [[nodiscard]] Subscription subscribe(std::function<void()> relabel);
 
-    // The lines of English.txt: two comment lines, then the 215 English texts.
+    // The lines of English.txt: two comment lines, then every English text.
     static QStringList englishFileLines();
     static QStringList builtinEntries();
 

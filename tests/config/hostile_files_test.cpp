@@ -107,7 +107,7 @@ TEST(HostileFiles, DecimalsAreSavedSoThatTheyLoadBack) {
 }
 
 // Random and mutated files through the real readers of the settings, language, bookmarks and cache
-// list: none of them fails, the language table always has its 215 entries, and settings that loaded save
+// list: none of them fails, the language table always has all its entries, and settings that loaded save
 // and load back the same.
 TEST(HostileFiles, ReadersTakeAnyBytes) {
     // In memory where the machine has it: every case saves the settings, and each save waits for the disk.
@@ -165,7 +165,7 @@ TEST(HostileFiles, ReadersTakeAnyBytes) {
         folder.write(QStringLiteral("CacheList.dat"), random());
 
         const ProgramState state = ProgramState::load(folder.path());
-        ASSERT_EQ(state.language->entries().size(), 215);
+        ASSERT_EQ(state.language->entries().size(), kLanguageTextCount);
         loadBookmarks(folder.path());
         loadCacheList(folder.path());
         ASSERT_TRUE(saveSettings(state.settings, folder.path()));

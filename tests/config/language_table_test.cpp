@@ -37,7 +37,7 @@ Loaded load(const test::TempProgramFolder& folder, QString languageFile) {
 
 TEST(LanguageTable, BuiltinTexts) {
     const QStringList builtin = LanguageTable::builtinEntries();
-    ASSERT_EQ(builtin.size(), 215);
+    ASSERT_EQ(builtin.size(), kLanguageTextCount);
     EXPECT_EQ(builtin[0], QStringLiteral("широта"));
     EXPECT_EQ(builtin[8], QStringLiteral("Выполнить"));
     EXPECT_EQ(builtin[25], QStringLiteral("Mb из интернета"));
@@ -76,7 +76,7 @@ TEST(LanguageTable, BuiltinTexts) {
 
 TEST(LanguageTable, FileEntriesAreTakenVerbatim) {
     test::TempProgramFolder folder;
-    const QStringList texts = numberedTexts(215);
+    const QStringList texts = numberedTexts(kLanguageTextCount);
     folder.writeLines(QStringLiteral("Language/Plain.txt"), texts);
     const Loaded loaded = load(folder, QStringLiteral("Plain.txt"));
     EXPECT_EQ(loaded.entries, texts);
@@ -86,7 +86,7 @@ TEST(LanguageTable, FileEntriesAreTakenVerbatim) {
 
 TEST(LanguageTable, CommentRules) {
     test::TempProgramFolder folder;
-    QStringList texts = numberedTexts(215);
+    QStringList texts = numberedTexts(kLanguageTextCount);
     QStringList lines = texts;
     lines.prepend(QStringLiteral("# English, by a volunteer"));
     lines[5] = QStringLiteral("word # a comment");
@@ -97,6 +97,24 @@ TEST(LanguageTable, CommentRules) {
     const Loaded loaded = load(folder, QStringLiteral("Commented.txt"));
     EXPECT_EQ(loaded.entries, texts);
     EXPECT_EQ(loaded.languageFile, QStringLiteral("Commented.txt"));
+}
+
+// A file of the 215 entries every language file holds (one written before the added texts) takes the
+// added texts in Russian when it is Russian.txt, in English otherwise.
+TEST(LanguageTable, FilesOfTheFirstEntriesTakeTheAddedTextsBuiltIn) {
+    for (const QString& name : {QStringLiteral("Russian.txt"), QStringLiteral("Deutsch.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        test::TempProgramFolder folder;
+        const QStringList texts = numberedTexts(kLanguageEntryCount);
+        folder.writeLines(QStringLiteral("Language/") + name, texts);
+        const Loaded loaded = load(folder, name);
+        ASSERT_EQ(loaded.entries.size(), kLanguageTextCount);
+        EXPECT_EQ(loaded.entries.mid(0, kLanguageEntryCount), texts);
+        const AddedText& first = kAddedTexts[0];
+        EXPECT_EQ(loaded.entries[kJobCountsLine],
+                  QString::fromUtf16(name == u"Russian.txt" ? first.russian : first.english));
+        EXPECT_EQ(loaded.languageFile, name);
+    }
 }
 
 TEST(LanguageTable, UnusableFilesFallBackToTheBuiltinTexts) {
@@ -131,9 +149,9 @@ TEST(LanguageTable, MissingFolderIsRecreatedAndReadsBackIdentical) {
     const Loaded first = load(folder, QStringLiteral("Russian.txt"));
     const QByteArray written = folder.read(QStringLiteral("Language/Russian.txt"));
     ASSERT_FALSE(written.isEmpty());
-    EXPECT_TRUE(
-        written.endsWith("\xCF\xF0\xE5\xEA\xF0\xE0\xF2\xE8\xF2\xFC\r\n\r\n\r\n\r\n\r\n\r\n\r\n")); // "Прекратить"
-    EXPECT_EQ(written.count("\r\n"), 215);
+    EXPECT_TRUE(written.contains(
+        "\r\n\xCF\xF0\xE5\xEA\xF0\xE0\xF2\xE8\xF2\xFC\r\n\r\n\r\n\r\n\r\n\r\n\r\n")); // "Прекратить", 208
+    EXPECT_EQ(written.count("\r\n"), kLanguageTextCount);
     EXPECT_FALSE(QByteArray(written).replace("\r\n", "").contains('\n'));
 
     const Loaded second = load(folder, QStringLiteral("Russian.txt"));
@@ -148,7 +166,7 @@ TEST(LanguageTable, LanguageTextOutsideTheTableIsEmpty) {
     QString name = QStringLiteral("Russian.txt");
     table.loadLanguage(folder.path(), name);
     EXPECT_EQ(table.languageText(36), QStringLiteral("Сохранение невозможно"));
-    EXPECT_EQ(table.languageText(215), QString());
+    EXPECT_EQ(table.languageText(kLanguageTextCount), QString());
     EXPECT_EQ(table.languageText(-1), QString());
 }
 
@@ -180,14 +198,14 @@ TEST(LanguageTable, EnglishFileShippedAndRead) {
     load(folder, QStringLiteral("Russian.txt"));
     const QByteArray written = folder.read(QStringLiteral("Language/English.txt"));
     ASSERT_TRUE(written.startsWith("# "));
-    EXPECT_EQ(written.count("\r\n"), 217); // two comment lines and the entries
+    EXPECT_EQ(written.count("\r\n"), kLanguageTextCount + 2); // two comment lines and the entries
 
     const Loaded english = load(folder, QStringLiteral("English.txt"));
     EXPECT_EQ(english.languageFile, QStringLiteral("English.txt"));
-    ASSERT_EQ(english.entries.size(), 215);
+    ASSERT_EQ(english.entries.size(), kLanguageTextCount);
     EXPECT_EQ(english.entries[3], QStringLiteral("Show"));
     const QStringList russian = LanguageTable::builtinEntries();
-    for (int i = 0; i < 215; ++i) {
+    for (int i = 0; i < kLanguageTextCount; ++i) {
         SCOPED_TRACE(i);
         const QString& e = english.entries[i];
         const QString& r = russian[i];
