@@ -26,11 +26,10 @@ double peakMiB() {
 } // namespace
 
 int main() {
-    // 1000 x 1000 tiles at level 20, the corner inside a tile so the walk takes exactly that many.
-    geo::Position corner{55.75, -37.6};
-    const geo::TileLocation at = geo::LocateTile(20, corner);
-    geo::ShiftPosition(1 - at.pixelColumn, 1 - at.pixelRow, 20, corner);
-    const GridRect rect{20, corner, 256 * 1000 - 1, 256 * 1000 - 1};
+    // 1000 x 1000 tiles at level 20 near Moscow, from pixel (1, 1) of a tile so the walk takes exactly that
+    // many.
+    const GridRect rect{
+        20, geo::LocateTile(20, geo::Position{55.75, -37.6}).tile(), 1, 1, 256 * 1000 - 1, 256 * 1000 - 1};
     const double before = peakMiB();
     std::vector<double> ms;
     std::size_t tiles = 0;

@@ -26,9 +26,9 @@ Frame frameOf(const CalibrationImage& image) {
     Frame f;
     f.w = std::abs(image.width);
     f.h = std::abs(image.height);
-    f.tl = f.br = f.c = image.topLeft;
-    geo::ShiftPosition(f.w, f.h, image.level, f.br);
-    geo::ShiftPosition(f.w / 2, f.h / 2, image.level, f.c);
+    f.tl = image.topLeft();
+    f.br = geo::pixelCorner(image.level, image.left + f.w, image.top + f.h);
+    f.c = geo::pixelCorner(image.level, image.left + f.w / 2, image.top + f.h / 2);
     return f;
 }
 
@@ -89,6 +89,10 @@ bool write(const QString& path, const QStringList& lines, CalibrationResult& res
 }
 
 } // namespace
+
+geo::Position CalibrationImage::topLeft() const {
+    return geo::pixelCorner(level, left, top);
+}
 
 QString imageStem(const QString& imagePath) {
     const qsizetype name = imagePath.lastIndexOf(u'/') + 1;

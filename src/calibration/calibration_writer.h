@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace zelvano {
@@ -22,12 +23,18 @@ struct CalibrationFormats {
 
 struct CalibrationImage {
     int level = 1; // of the image's pixels
+    // The image's first pixel on the level's grid, its column from the world's west edge and its row from
+    // the north edge: every point of the files is a corner of that grid, so each names its pixel exactly.
+    std::int64_t left = 0;
+    std::int64_t top = 0;
     int width = 0; // pixels; the absolute values are used
     int height = 0;
-    bool linkedToCache = false; // the MapInfo table names the image's file in the cache
+    bool linkedToCache = false; // the files name the image's file in the cache (which they describe)
     QString cacheFile;          // that file, for linkedToCache
     QString imagePath;
-    geo::Position topLeft; // west-positive longitude
+
+    // The north-west corner of the first pixel, west-positive.
+    geo::Position topLeft() const;
 };
 
 struct CalibrationResult {

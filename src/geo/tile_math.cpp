@@ -168,11 +168,15 @@ bool ShiftPosition(int dx, int dy, int level, double& lonW, double& lat) {
     return inside;
 }
 
-Position tileNorthWest(const TileId& tile) {
-    const double n = pow2(tile.level);
-    const double lat = std::atan(std::sinh(kPi * (1 - 2.0 * tile.y / n))) * kInvPi * 180;
-    const double lonW = 180 - 360.0 * tile.x / n;
+Position pixelCorner(int level, std::int64_t x, std::int64_t y) {
+    const double n = 256 * pow2(level);
+    const double lat = std::atan(std::sinh(kPi * (1 - 2.0 * static_cast<double>(y) / n))) * kInvPi * 180;
+    const double lonW = 180 - 360.0 * static_cast<double>(x) / n;
     return {std::clamp(lat, -kLatitudeLimit, kLatitudeLimit), std::clamp(lonW, -180.0, 180.0)};
+}
+
+Position tileNorthWest(const TileId& tile) {
+    return pixelCorner(tile.level, std::int64_t{256} * tile.x, std::int64_t{256} * tile.y);
 }
 
 PixelOffsetResult PixelOffset(int level, double lonW1, double lat1, double lonW2, double lat2) {

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <cstdint>
+
 namespace zelvano::geo {
 
 inline constexpr int kTileSize = 256;
@@ -48,6 +50,10 @@ bool ShiftPosition(int dx, int dy, int level, double& lonW, double& lat);
 inline bool ShiftPosition(int dx, int dy, int level, Position& p) {
     return ShiftPosition(dx, dy, level, p.lonW, p.lat);
 }
+
+// The north-west corner of the pixel in column x (from the world's west edge) and row y (from its north
+// edge) at `level`, within ±85.05113° and ±180°: the exact corner of the level's pixel grid.
+Position pixelCorner(int level, std::int64_t x, std::int64_t y);
 
 // The north-west corner of the tile, within ±85.05113° and ±180°.
 Position tileNorthWest(const TileId& tile);

@@ -35,7 +35,9 @@ bool copyTile(const CopyRequest& r, const geo::TileId& tile, const QString& sour
     image.linkedToCache = r.calibrationOnly;
     image.cacheFile = source;
     image.imagePath = target;
-    image.topLeft = geo::tileNorthWest(tile.wrapped());
+    const geo::TileId at = tile.wrapped();
+    image.left = std::int64_t{256} * at.x;
+    image.top = std::int64_t{256} * at.y;
     const CalibrationResult written = writeCalibration(image, f, seeYou);
     result.files << written.written;
     if (written.failed) return false;
@@ -52,17 +54,13 @@ int copyProgressTotal(int width, int height, int column0, int row0) {
 
 int copyProgressTotal(const CopyRequest& r) {
     const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);
-    const GridStart start = gridStart(grid);
-    return copyProgressTotal(grid.width, grid.height, start.column, start.row);
+    const auto clamped = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, 1 << 30)); };
+    return copyProgressTotal(clamped(grid.width), clamped(grid.height), grid.column, grid.row);
 }
 
 int copyTileCount(const CopyRequest& r) {
-    const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);
-    const GridStart start = gridStart(grid);
-    const auto count = [](qint64 size, qint64 offset) { return size + offset > 0 ? (size + offset + 255) / 256 : 0; };
-    const qint64 tiles =
-        grid.width > 0 && grid.height > 0 ? count(grid.width, start.column) * count(grid.height, start.row) : 0;
-    return static_cast<int>(std::min<qint64>(tiles, std::numeric_limits<int>::max()));
+    const std::uint64_t tiles = gridTileCount(selectionGrid(r.level, r.topLeft, r.bottomRight));
+    return static_cast<int>(std::min<std::uint64_t>(tiles, std::numeric_limits<int>::max()));
 }
 
 CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>& progress) {
@@ -71,7 +69,7 @@ CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>&
     result.total = copyProgressTotal(r);
     QStringList index;
     QStringList* seeYou = r.formats.seeYou ? &index : nullptr;
-    walkGrid(grid, [&](const geo::TileId& tile, int, int) {
+    walkGrid(grid, [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
         if (result.stopped) return;
         const QString source = satellitePath(r.layout, tile);
         if (QFile::exists(source) && !copyTile(r, tile, source, seeYou, result)) ++result.failed;

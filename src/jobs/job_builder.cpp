@@ -6,7 +6,9 @@
 #include "base/text_file.h"
 #include "geo/tile_math.h"
 
+#include <climits>
 #include <cstdlib>
+#include <limits>
 
 namespace zelvano {
 
@@ -64,21 +66,42 @@ JobDefinition stitchDefinition(const Settings& s, const DelayChoice& delay, cons
     return d;
 }
 
+GridRect jobGrid(const JobDefinition& d) {
+    return d.piece ? *d.piece : selectionGrid(d.level, d.topLeft, d.bottomRight);
+}
+
 QSize selectionPixels(const JobDefinition& d) {
-    const geo::PixelOffsetResult o = geo::PixelOffset(d.level, d.bottomRight, d.topLeft);
-    return {std::abs(o.ox), std::abs(o.oy)};
+    const GridRect grid = jobGrid(d);
+    const auto side = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, INT_MAX)); };
+    return {side(grid.width), side(grid.height)};
+}
+
+std::uint64_t jobTileCount(const JobDefinition& d) {
+    return d.kind == JobKind::Generate ? generationTileCount(d.level, d.topLeft, d.bottomRight)
+                                       : gridTileCount(jobGrid(d));
+}
+
+std::optional<QString> tileCountProblem(std::uint64_t count, std::size_t bytesPerTile, const LanguageTable& language) {
+    if (count == 0) return language.languageText(kJobHoldsNoTile);
+    const bool tooMany = count > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ||
+                         (bytesPerTile > 0 && count * bytesPerTile > static_cast<std::uint64_t>(availableMemory()));
+    if (tooMany) return language.languageText(kJobTooLarge).arg(count);
+    return std::nullopt;
+}
+
+std::optional<QString> jobSizeProblem(const JobDefinition& d, const LanguageTable& language) {
+    return tileCountProblem(jobTileCount(d), sizeof(JobTile), language);
 }
 
 std::vector<JobDefinition> pieceDefinitions(const JobDefinition& whole, const QString& chosen, int pieceWidth,
                                             int pieceHeight, bool coordinatesInName) {
-    const QSize size = selectionPixels(whole);
     std::vector<JobDefinition> out;
-    for (const StitchPiece& p :
-         splitPieces(whole.level, whole.topLeft, size.width(), size.height(), pieceWidth, pieceHeight, chosen)) {
+    for (const StitchPiece& p : splitPieces(jobGrid(whole), pieceWidth, pieceHeight, chosen)) {
         JobDefinition d = whole;
-        d.topLeft = p.topLeft;
-        d.bottomRight = p.bottomRight;
-        const StitchName name = stitchFileName(p.fileName, coordinatesInName, p.topLeft.lat, p.topLeft.lonW);
+        d.piece = p.grid;
+        d.topLeft = p.grid.topLeft();
+        d.bottomRight = geo::pixelCorner(p.grid.level, p.grid.left() + p.grid.width, p.grid.top() + p.grid.height);
+        const StitchName name = stitchFileName(p.fileName, coordinatesInName, d.topLeft.lat, d.topLeft.lonW);
         d.fileName = name.fileName;
         d.savePng = name.savePng;
         out.push_back(d);
@@ -139,6 +162,7 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
     job->leftLon = d.topLeft.lonW;
     job->retryDelayMs = d.retryDelayMs;
     job->jpegQuality = d.jpegQuality;
+    const GridRect grid = jobGrid(d);
     if (job->isStitch) {
         const QSize size = selectionPixels(d);
         job->widthPx = size.width();
@@ -146,10 +170,11 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
         job->savePng = d.savePng;
         CalibrationImage image;
         image.level = d.level;
+        image.left = grid.left();
+        image.top = grid.top();
         image.width = job->widthPx;
         image.height = job->heightPx;
         image.imagePath = d.fileName;
-        image.topLeft = d.topLeft;
         CalibrationResult written = writeCalibration(image, d.calibration, d.seeYouIndex);
         const bool failed = written.failed.has_value();
         if (calibration) *calibration = std::move(written);
@@ -158,7 +183,7 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
 
     appendJobLog(host, *job, language.languageText(texts.listStart) + u' ' + jobNowText(host));
     job->tiles = d.kind == JobKind::Generate ? JobTileList::forGeneration(d.level, d.topLeft, d.bottomRight)
-                                             : JobTileList::forLevel(selectionGrid(d.level, d.topLeft, d.bottomRight));
+                                             : JobTileList::forLevel(grid);
     job->tileCount = static_cast<int>(job->tiles.size());
     host.jobs->addNewest(job);
     appendJobLog(host, *job, language.languageText(texts.listDone) + u' ' + jobNowText(host));

@@ -37,6 +37,8 @@ struct JobDefinition {
     int level = 8;         // the job level, 1 to 24
     geo::Position topLeft; // the selection, in order
     geo::Position bottomRight;
+    // A piece of a split stitch: its own pixels of the level's grid (its corners above name them).
+    std::optional<GridRect> piece;
     WorkMode workMode = WorkMode::CacheAndInternet;
     LayerChoice layers;
     bool replaceExisting = false;
@@ -68,8 +70,19 @@ std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& image
 // Saves the SeeYou index of a split run or a copy job; false when it could not be written.
 bool saveSeeYouIndex(const QStringList& index, const QString& path);
 
+// The pixels the job covers at its level: the piece's, or the selection's.
+GridRect jobGrid(const JobDefinition& definition);
 // The selection's size in pixels at the definition's level.
 QSize selectionPixels(const JobDefinition& definition);
+
+// The tiles the job's list will hold, counted before anything is built.
+std::uint64_t jobTileCount(const JobDefinition& definition);
+// Why a job of `count` tiles cannot be made, in the language of the table: it holds no tile, or more than
+// its counters hold, or a list of `bytesPerTile` each would not fit in the memory free now. Nothing when
+// it can.
+std::optional<QString> tileCountProblem(std::uint64_t count, std::size_t bytesPerTile, const LanguageTable& language);
+// The same for the job's list.
+std::optional<QString> jobSizeProblem(const JobDefinition& definition, const LanguageTable& language);
 
 // A generation job; it never dials, but waits for the delay like the others.
 JobDefinition generateDefinition(const Settings& settings, bool replace, const DelayChoice& delay);

@@ -2,7 +2,6 @@
 
 #include "base/number_text.h"
 #include "calibration/calibration_writer.h"
-#include "geo/tile_math.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,28 +46,18 @@ QString pieceFileName(const QString& chosen, int column, int row) {
     return imageStem(chosen) + QStringLiteral("_x%1y%2").arg(column).arg(row) + extensionOf(chosen);
 }
 
-std::vector<StitchPiece> splitPieces(int level, geo::Position topLeft, int width, int height, int pieceWidth,
-                                     int pieceHeight, const QString& chosen) {
+std::vector<StitchPiece> splitPieces(const GridRect& whole, int pieceWidth, int pieceHeight, const QString& chosen) {
     std::vector<StitchPiece> pieces;
     if (pieceWidth <= 0 || pieceHeight <= 0) return pieces;
     int column = 0;
-    for (int x = 0; x < width;) {
+    for (std::int64_t x = 0; x < whole.width;) {
         ++column;
-        const int w = x + pieceWidth > width ? width - x : pieceWidth;
+        const std::int64_t w = std::min<std::int64_t>(pieceWidth, whole.width - x);
         int row = 0;
-        for (int y = 0; y < height;) {
+        for (std::int64_t y = 0; y < whole.height;) {
             ++row;
-            const int h = y + pieceHeight > height ? height - y : pieceHeight;
-            StitchPiece p;
-            p.column = column;
-            p.row = row;
-            p.width = w;
-            p.height = h;
-            p.topLeft = p.bottomRight = topLeft;
-            geo::ShiftPosition(x, y, level, p.topLeft);
-            geo::ShiftPosition(x + w + 1, y + h + 1, level, p.bottomRight);
-            p.fileName = pieceFileName(chosen, column, row);
-            pieces.push_back(p);
+            const std::int64_t h = std::min<std::int64_t>(pieceHeight, whole.height - y);
+            pieces.push_back({column, row, whole.part(x, y, w, h), pieceFileName(chosen, column, row)});
             y += h;
         }
         x += w;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geo/position.h"
+#include "jobs/tile_list.h"
 
 #include <QString>
 
@@ -34,16 +35,13 @@ QString pieceFileName(const QString& chosen, int column, int row);
 struct StitchPiece {
     int column = 0; // from 1, west to east
     int row = 0;    // from 1, north to south
-    int width = 0;  // pixels at the job level
-    int height = 0;
-    geo::Position topLeft;
-    geo::Position bottomRight;
+    GridRect grid;  // its pixels of the level's grid
     QString fileName;
 };
 
-// The pieces of a W × H selection at `level` from its top-left corner, column by column and each column
-// from north to south: pieces of pw × ph, the last column and row what remains.
-std::vector<StitchPiece> splitPieces(int level, geo::Position topLeft, int width, int height, int pieceWidth,
-                                     int pieceHeight, const QString& chosen);
+// The pieces of the selection's grid, column by column and each column from north to south: pieces of
+// pw × ph, the last column and row what remains, each starting exactly at its pixel offset from the
+// selection's first pixel.
+std::vector<StitchPiece> splitPieces(const GridRect& whole, int pieceWidth, int pieceHeight, const QString& chosen);
 
 } // namespace zelvano

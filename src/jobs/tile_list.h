@@ -15,28 +15,48 @@ namespace zelvano {
 
 struct JobTile {
     geo::TileId tile;
-    std::int32_t x = 0; // west edge from the selection's west edge at the tile's level; the first column ≤ 0
-    std::int32_t y = 0; // north edge from the selection's north edge; the first row ≤ 0
+    // The tile's west edge from the selection's west edge at the tile's level (the first column ≤ 0), and
+    // its north edge from the selection's north edge (the first row ≤ 0); they matter to a stitch job,
+    // whose image is far smaller than 2^31 pixels, and are cut to 32 bits for a larger download.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
     bool satPending = false;
     bool overlayPending = false;
 
     bool operator==(const JobTile&) const = default;
 };
 
-// A rectangle at one level: its north-west corner and its size in pixels there.
+// A rectangle of one level's pixel grid: its first pixel, as the tile that holds it and the pixel's column
+// and row there, and its size in pixels. The first pixel's column and row are 256 when the corner it came
+// from lies on the tile's east or south edge; the walk then starts a tile further north or west.
 struct GridRect {
     int level = 1;
-    geo::Position topLeft;
-    int width = 0;
-    int height = 0;
+    geo::TileId tile;
+    int column = 0;
+    int row = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+
+    // The first pixel on the level's world grid, from its west and north edges.
+    std::int64_t left() const { return std::int64_t{256} * tile.x + column; }
+    std::int64_t top() const { return std::int64_t{256} * tile.y + row; }
+    // The north-west corner of the first pixel: where the rectangle's picture begins.
+    geo::Position topLeft() const;
+    // The part of width × height whose first pixel is (x, y) pixels east and south of this one's.
+    GridRect part(std::int64_t x, std::int64_t y, std::int64_t partWidth, std::int64_t partHeight) const;
 };
 
-// The selection between two corners at one level: the size is the pixel offset between them, whichever
-// way round they were given.
+// The selection between two corners at one level: it starts at the pixel that holds the first corner (as
+// LocateTile finds it); its size is the pixel offset between them, whichever way round they were given.
 GridRect selectionGrid(int level, geo::Position topLeft, geo::Position bottomRight);
 
-// Visits every tile of the grid in walk order with its offsets: from the tile that holds the corner, whose
-// pixel column c0 and row r0 it lies at, columns x = -c0, -c0 + 256, … while x < width, and in each rows
+// How many tiles the walk of the grid visits, counted without walking it.
+std::uint64_t gridTileCount(const GridRect& rect);
+// The same for a lower-zoom generation job: the grids at levels 1 to `jobLevel` between the two corners.
+std::uint64_t generationTileCount(int jobLevel, geo::Position topLeft, geo::Position bottomRight);
+
+// Visits every tile of the grid in walk order with its offsets: from the first pixel's tile and the
+// pixel's column c0 and row r0 in it, columns x = -c0, -c0 + 256, … while x < width, and in each rows
 // y = -r0, … while y < height, the neighbours found by steps, not by projecting again.
 template <class Visit> void walkGrid(const GridRect& rect, Visit&& visit);
 
@@ -64,19 +84,11 @@ private:
 
 // --- implementation of the walk ---
 
-struct GridStart {
-    geo::TileId tile; // the tile that holds the corner
-    int column = 0;   // the corner's pixel column inside it
-    int row = 0;      // its pixel row; 256 on the tile's south edge
-};
-GridStart gridStart(const GridRect& rect);
-
 template <class Visit> void walkGrid(const GridRect& rect, Visit&& visit) {
-    const GridStart start = gridStart(rect);
-    geo::TileId top = start.tile;
-    for (int x = -start.column; x < rect.width; x += 256) {
+    geo::TileId top = rect.tile;
+    for (std::int64_t x = -rect.column; x < rect.width; x += 256) {
         geo::TileId tile = top;
-        for (int y = -start.row; y < rect.height; y += 256) {
+        for (std::int64_t y = -rect.row; y < rect.height; y += 256) {
             visit(tile, x, y);
             tile = geo::StepSouth(tile);
         }

@@ -8,19 +8,26 @@
 
 #include <QFile>
 
+#include "geo/tile_math.h"
+
 #include <cmath>
+#include <cstdint>
 
 using namespace zelvano;
 
 namespace {
 
-CalibrationImage image(double lat, double lonEast, int w = 1024, int h = 1024, int level = 10) {
+// An image whose first pixel holds the position. At level 24 a pixel is under 1e-7°, so the pixel's corner,
+// which the files name, reads as the position itself in every text but the nine-decimal MapInfo ones.
+CalibrationImage image(double lat, double lonEast, int w = 1024, int h = 1024, int level = 24) {
+    const geo::TileLocation at = geo::LocateTile(level, geo::Position::fromEastLongitude(lat, lonEast));
     CalibrationImage i;
     i.level = level;
+    i.left = std::int64_t{256} * at.tile().x + at.pixelColumn;
+    i.top = std::int64_t{256} * at.tile().y + at.pixelRow;
     i.width = w;
     i.height = h;
     i.imagePath = QStringLiteral("/maps/area.png");
-    i.topLeft = geo::Position::fromEastLongitude(lat, lonEast);
     return i;
 }
 
@@ -100,12 +107,14 @@ TEST(Calibration, HemispheresAndSigns) {
         EXPECT_GT(world[0].toDouble(), 0);
         EXPECT_EQ(world[1], QStringLiteral("0"));
         EXPECT_LT(world[3].toDouble(), 0);
-        EXPECT_NEAR(world[0].toDouble(), 360.0 / (256 << 10), 360.0 / (256 << 10) * 0.002); // a pixel at level 10
-        // The centre of the first pixel, half a pixel inside the corner.
-        EXPECT_NEAR(world[4].toDouble(), c.lonEast + world[0].toDouble() / 2, 1e-12);
-        EXPECT_NEAR(world[5].toDouble(), c.lat + world[3].toDouble() / 2, 1e-12);
-        EXPECT_TRUE(mapInfoLines(i)[7].startsWith(QStringLiteral("  (") + QString::number(c.lonEast, 'f', 9) + u',' +
-                                                  QString::number(c.lat, 'f', 9) + QStringLiteral(") (0,0) Label")));
+        EXPECT_NEAR(world[0].toDouble(), 360.0 / 256 / (1 << 24), 1e-15); // a pixel at level 24
+        // The centre of the first pixel, half a pixel inside its corner.
+        const geo::Position corner = i.topLeft();
+        EXPECT_NEAR(world[4].toDouble(), corner.eastLongitude() + world[0].toDouble() / 2, 1e-12);
+        EXPECT_NEAR(world[5].toDouble(), corner.lat + world[3].toDouble() / 2, 1e-12);
+        EXPECT_TRUE(mapInfoLines(i)[7].startsWith(
+            QStringLiteral("  (") + QString::number(corner.eastLongitude(), 'f', 9) + u',' +
+            QString::number(corner.lat, 'f', 9) + QStringLiteral(") (0,0) Label")));
     }
 }
 
@@ -155,7 +164,9 @@ TEST(Calibration, FilesOnDisk) {
     EXPECT_EQ(folder.read(QStringLiteral("area.jpgw")).count("\r\n"), 6);
     EXPECT_TRUE(folder.read(QStringLiteral("area.prj")).startsWith("GEOGCS[\"WGS 84\""));
     EXPECT_EQ(folder.read(QStringLiteral("area.MDS")), (seeYouEntry(i) + QStringLiteral("\r\n")).toLatin1());
-    EXPECT_TRUE(seeYouEntry(i).startsWith(QStringLiteral("area.jpg,37.600000000,55.500000000,")));
+    const geo::Position corner = i.topLeft();
+    EXPECT_TRUE(seeYouEntry(i).startsWith(
+        QStringLiteral("area.jpg,%1,%2,").arg(std::abs(corner.lonW), 0, 'f', 9).arg(corner.lat, 0, 'f', 9)));
     EXPECT_TRUE(seeYouEntry(i).endsWith(QStringLiteral(",1")));
 
     QStringList index;

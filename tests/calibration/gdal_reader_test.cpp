@@ -58,7 +58,9 @@ CalibrationImage writeImage(const test::TempProgramFolder& folder, const Place& 
     image.width = 512;
     image.height = 256;
     image.imagePath = folder.file(QStringLiteral("area.jpg"));
-    image.topLeft = geo::Position::fromEastLongitude(place.lat, place.lonEast);
+    const geo::TileLocation at = geo::LocateTile(12, geo::Position::fromEastLongitude(place.lat, place.lonEast));
+    image.left = std::int64_t{256} * at.tile().x + at.pixelColumn;
+    image.top = std::int64_t{256} * at.tile().y + at.pixelRow;
     QImage picture(512, 256, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     EXPECT_TRUE(picture.save(image.imagePath, "JPEG"));
@@ -72,22 +74,22 @@ bool haveGdal() {
 
 } // namespace
 
-// GDAL places the image's corners where the writer put them (half a pixel at level 12 is 1.7e-4°).
+// GDAL places the image's corners on the corners of the level's pixel grid, as the writer put them.
 TEST(GdalReadsCalibration, WorldFile) {
     if (!haveGdal()) GTEST_SKIP() << "gdalinfo (Debian gdal-bin) is not installed";
     for (const Place& place : kPlaces) {
         SCOPED_TRACE(testing::Message() << place.lat << ", " << place.lonEast);
         const test::TempProgramFolder folder;
         const CalibrationImage image = writeImage(folder, place, {false, false, true, false});
-        geo::Position br = image.topLeft;
-        geo::ShiftPosition(512, 256, 12, br);
+        const geo::Position tl = image.topLeft();
+        const geo::Position br = geo::pixelCorner(12, image.left + 512, image.top + 256);
         const auto info = gdalInfo(image.imagePath);
         ASSERT_TRUE(info);
         const QJsonObject corners = (*info)["cornerCoordinates"].toObject();
         const QJsonArray ul = corners["upperLeft"].toArray(), lr = corners["lowerRight"].toArray();
         ASSERT_EQ(ul.size(), 2);
-        EXPECT_NEAR(ul[0].toDouble(), place.lonEast, 1e-6);
-        EXPECT_NEAR(ul[1].toDouble(), place.lat, 1e-6);
+        EXPECT_NEAR(ul[0].toDouble(), tl.eastLongitude(), 1e-6);
+        EXPECT_NEAR(ul[1].toDouble(), tl.lat, 1e-6);
         EXPECT_NEAR(lr[0].toDouble(), -br.lonW, 1e-6);
         EXPECT_NEAR(lr[1].toDouble(), br.lat, 1e-6);
     }
@@ -103,11 +105,12 @@ TEST(GdalReadsCalibration, ControlPointsOfTheTableAndTheMapFile) {
                          << (mapFile ? "map file " : "table ") << place.lat << ", " << place.lonEast);
             const test::TempProgramFolder folder;
             const CalibrationImage image = writeImage(folder, place, {mapFile, !mapFile, false, false});
-            geo::Position br = image.topLeft;
-            geo::ShiftPosition(512, 256, 12, br);
+            const geo::Position corner = image.topLeft();
+            const geo::Position br = geo::pixelCorner(12, image.left + 512, image.top + 256);
             const auto info = gdalInfo(mapFile ? folder.file(QStringLiteral("area.map")) : image.imagePath);
             ASSERT_TRUE(info);
-            const QPointF wantTl = mapFile ? mercator(place.lat, place.lonEast) : QPointF(place.lonEast, place.lat);
+            const QPointF wantTl =
+                mapFile ? mercator(corner.lat, corner.eastLongitude()) : QPointF(corner.eastLongitude(), corner.lat);
             const QPointF wantBr = mapFile ? mercator(br.lat, -br.lonW) : QPointF(-br.lonW, br.lat);
             const int points = static_cast<int>((*info)["gcps"].toObject()["gcpList"].toArray().size());
             if (points == 0) {

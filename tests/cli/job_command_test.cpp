@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 
 using namespace zelvano;
@@ -199,7 +200,7 @@ TEST_F(CliJobs, ConnectionsSettingLivesInItsOwnFile) {
 }
 
 // A stitch with every calibration file: the image and the files listed with full paths, and GDAL places
-// the image where the box lies (to a pixel: the image ends on whole pixels).
+// the image where its pixels lie.
 TEST_F(CliJobs, StitchWritesTheImageAndItsCalibrationFiles) {
     const QString out = folder.file(QStringLiteral("area.jpg"));
     const CliRun run = cli(QStringList{"stitch", "--out", out, "--calib", "ozi,mapinfo,world,seeyou"} + moscow);
@@ -222,9 +223,13 @@ TEST_F(CliJobs, StitchWritesTheImageAndItsCalibrationFiles) {
     const QJsonArray ul = info["cornerCoordinates"].toObject()["upperLeft"].toArray();
     const QJsonArray lr = info["cornerCoordinates"].toObject()["lowerRight"].toArray();
     ASSERT_EQ(ul.size(), 2);
-    const double pixel = 360.0 / (256 << 12);
-    EXPECT_NEAR(ul[0].toDouble(), 37.5, 1e-6);
-    EXPECT_NEAR(ul[1].toDouble(), 55.8, 1e-6);
+    // The image begins at the north-west corner of the pixel that holds the box's corner, on the level's
+    // pixel grid, and ends on whole pixels.
+    const double n = 256 << 12, pixel = 360.0 / n;
+    const double x = std::floor((37.5 + 180) / 360 * n);
+    const double y = std::floor((1 - std::asinh(std::tan(55.8 * M_PI / 180)) / M_PI) / 2 * n);
+    EXPECT_NEAR(ul[0].toDouble(), x / n * 360 - 180, 1e-7); // gdalinfo -json writes 7 decimals
+    EXPECT_NEAR(ul[1].toDouble(), std::atan(std::sinh(M_PI * (1 - 2 * y / n))) * 180 / M_PI, 1e-7);
     EXPECT_NEAR(lr[0].toDouble(), 37.75, pixel);
     EXPECT_NEAR(lr[1].toDouble(), 55.65, pixel);
 }

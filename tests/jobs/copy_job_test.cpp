@@ -32,13 +32,14 @@ protected:
     // Every tile of the walk, each cached with bytes of its own unless `missing`.
     std::vector<geo::TileId> cacheTiles(const CopyRequest& r, bool missing = false) {
         std::vector<geo::TileId> tiles;
-        walkGrid(selectionGrid(r.level, r.topLeft, r.bottomRight), [&](const geo::TileId& t, int, int) {
-            tiles.push_back(t);
-            if (missing) return;
-            const QString path = satellitePath(r.layout, t);
-            QDir().mkpath(QFileInfo(path).path());
-            EXPECT_TRUE(writeFileAtomically(path, jpegTile(static_cast<int>(tiles.size()))));
-        });
+        walkGrid(selectionGrid(r.level, r.topLeft, r.bottomRight),
+                 [&](const geo::TileId& t, std::int64_t, std::int64_t) {
+                     tiles.push_back(t);
+                     if (missing) return;
+                     const QString path = satellitePath(r.layout, t);
+                     QDir().mkpath(QFileInfo(path).path());
+                     EXPECT_TRUE(writeFileAtomically(path, jpegTile(static_cast<int>(tiles.size()))));
+                 });
         return tiles;
     }
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 #include <map>
 #include <set>
 
@@ -168,15 +170,13 @@ TEST_F(StitchJobTest, EndingsWithoutANewImage) {
 }
 
 // 12 000 × 7 000 pixels in pieces of 5000: three columns of two rows, the last column and row what
-// remains; each piece's far corner is shifted by its size + 1, so a piece may reach one pixel into its
-// neighbour (by the rounding of the corners' positions), and the SeeYou index collects one entry per piece instead of a
-// file each.
+// remains, and the SeeYou index collects one entry per piece instead of a file each.
 TEST_F(StitchJobTest, SplitIntoPiecesWithOneSeeYouIndex) {
     JobDefinition whole = stitch(QStringLiteral("city.jpg"));
     whole.level = 16;
     whole.topLeft = {55.75, -37.6};
     whole.bottomRight = whole.topLeft;
-    geo::ShiftPosition(12000, 7000, 16, whole.bottomRight);
+    geo::ShiftPosition(12001, 7001, 16, whole.bottomRight); // 12 000 × 7 000 from a corner inside its pixel
     whole.calibration = {false, false, false, true};
     QStringList index;
     whole.seeYouIndex = &index;
@@ -185,17 +185,15 @@ TEST_F(StitchJobTest, SplitIntoPiecesWithOneSeeYouIndex) {
         const char* name;
         int width, height;
     };
-    const Expected expected[] = {{"city_x1y1.jpg", 5001, 5001}, {"city_x1y2.jpg", 5001, 2001},
-                                 {"city_x2y1.jpg", 5001, 5001}, {"city_x2y2.jpg", 5001, 2001},
-                                 {"city_x3y1.jpg", 2001, 5001}, {"city_x3y2.jpg", 2001, 2001}};
+    const Expected expected[] = {{"city_x1y1.jpg", 5000, 5000}, {"city_x1y2.jpg", 5000, 2000},
+                                 {"city_x2y1.jpg", 5000, 5000}, {"city_x2y2.jpg", 5000, 2000},
+                                 {"city_x3y1.jpg", 2000, 5000}, {"city_x3y2.jpg", 2000, 2000}};
     ASSERT_EQ(pieces.size(), 6u);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(pieces[i].fileName, folder.file(QString::fromUtf8(expected[i].name)));
         EXPECT_FALSE(pieces[i].savePng);
-        const QSize size = selectionPixels(pieces[i]);
-        EXPECT_LE(std::abs(size.width() - expected[i].width), 1) << size.width();
-        EXPECT_LE(std::abs(size.height() - expected[i].height), 1) << size.height();
+        EXPECT_EQ(selectionPixels(pieces[i]), QSize(expected[i].width, expected[i].height));
         ASSERT_TRUE(buildJob(host, pieces[i]));
         EXPECT_TRUE(saveSeeYouIndex(index, seeYouPath(whole.fileName)));
     }
@@ -209,4 +207,55 @@ TEST_F(StitchJobTest, SplitIntoPiecesWithOneSeeYouIndex) {
     EXPECT_TRUE(named[1].fileName.contains(QStringLiteral("MAP_x1y2_")));
     EXPECT_EQ(pieceDefinitions(whole, folder.file(QStringLiteral("MAP.PNG")), 5000, 5000, false)[5].fileName,
               folder.file(QStringLiteral("MAP_x3y2.png")));
+}
+
+// The pieces of a split hold exactly the pixels of the whole image at their offsets (873 × 1033 in pieces
+// of 300, whose third row's corner lies where rounding once put it a pixel south), and every image's
+// calibration names the corners of the level's pixel grid: the first pixel's north-west corner, not the
+// selection's corner inside it.
+TEST_F(StitchJobTest, PiecesAndTheirCalibrationOnThePixelGrid) {
+    server.setFallback([](const std::string& t) { return ScriptedAnswer{200, jpegTile(int(qHash(t) % 1000))}; });
+    JobDefinition whole = stitch(QStringLiteral("whole.png"));
+    whole.level = 16;
+    const geo::Position inside{55.751234, -37.612345}; // not on a pixel corner
+    whole.topLeft = inside;
+    whole.bottomRight = inside;
+    geo::ShiftPosition(874, 1034, 16, whole.bottomRight);
+    whole.calibration = {true, false, false, false};
+    ASSERT_EQ(selectionPixels(whole), QSize(873, 1033));
+    const GridRect grid = jobGrid(whole);
+
+    // The corner an independent computation gives for a pixel of the level's grid, as the .map writes it.
+    const auto mmpll = [](std::int64_t x, std::int64_t y) {
+        const double n = 256.0 * (1 << 16);
+        const double lon = 360.0 * double(x) / n - 180;
+        const double lat = std::atan(std::sinh(M_PI * (1 - 2.0 * double(y) / n))) * 180 / M_PI;
+        return formatFixed(lon, 6, u'.') + QStringLiteral(", ") + formatFixed(lat, 6, u'.');
+    };
+    const auto mapLine = [](const QString& image, int line) {
+        return readTextLines(imageStem(image) + QStringLiteral(".map")).value_or(QStringList()).value(line);
+    };
+
+    const auto runWhole = build(whole);
+    ASSERT_TRUE(runWhole);
+    ASSERT_TRUE(runJob(host, runWhole).saved);
+    const QImage all(whole.fileName);
+    ASSERT_EQ(all.size(), QSize(873, 1033));
+    EXPECT_EQ(mapLine(whole.fileName, 49), QStringLiteral("MMPLL,1, ") + mmpll(grid.left(), grid.top()));
+    EXPECT_EQ(mapLine(whole.fileName, 51), QStringLiteral("MMPLL,3, ") + mmpll(grid.left() + 873, grid.top() + 1033));
+
+    const std::vector<JobDefinition> pieces = pieceDefinitions(whole, whole.fileName, 300, 300, false);
+    ASSERT_EQ(pieces.size(), 12u);
+    for (const JobDefinition& p : pieces) {
+        SCOPED_TRACE(p.fileName.toStdString());
+        const auto job = build(p);
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(runJob(host, job).saved);
+        const QImage piece(p.fileName);
+        const GridRect at = jobGrid(p);
+        const int x = int(at.left() - grid.left()), y = int(at.top() - grid.top());
+        ASSERT_EQ(piece.size(), QSize(int(at.width), int(at.height)));
+        EXPECT_EQ(piece, all.copy(x, y, piece.width(), piece.height())) << "at " << x << ", " << y;
+        EXPECT_EQ(mapLine(p.fileName, 49), QStringLiteral("MMPLL,1, ") + mmpll(at.left(), at.top()));
+    }
 }

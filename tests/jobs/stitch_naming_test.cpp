@@ -60,10 +60,10 @@ TEST(StitchNaming, OutputNames) {
 }
 
 // 12 000 × 7 000 in pieces of 5 000: three columns of two rows, column by column, the third column 2 000
-// wide and the second row 2 000 high; each piece's corners one pixel past its size from its own corner.
+// wide and the second row 2 000 high; each piece starts exactly at its pixel offset from the first pixel.
 TEST(StitchNaming, SplitIntoPieces) {
-    const geo::Position topLeft{55.75, -37.6};
-    const auto pieces = splitPieces(14, topLeft, 12000, 7000, 5000, 5000, QStringLiteral("/maps/city.jpg"));
+    const GridRect whole = GridRect{14, {14, 9900, 5100}, 37, 201, 12000, 7000};
+    const auto pieces = splitPieces(whole, 5000, 5000, QStringLiteral("/maps/city.jpg"));
     ASSERT_EQ(pieces.size(), 6u);
     const char* names[] = {"city_x1y1.jpg", "city_x1y2.jpg", "city_x2y1.jpg",
                            "city_x2y2.jpg", "city_x3y1.jpg", "city_x3y2.jpg"};
@@ -73,14 +73,15 @@ TEST(StitchNaming, SplitIntoPieces) {
         SCOPED_TRACE(i);
         const StitchPiece& p = pieces[static_cast<std::size_t>(i)];
         EXPECT_EQ(p.fileName, QStringLiteral("/maps/") + QString::fromLatin1(names[i]));
-        EXPECT_EQ(p.width, widths[i]);
-        EXPECT_EQ(p.height, heights[i]);
-        const geo::PixelOffsetResult size = geo::PixelOffset(14, p.bottomRight, p.topLeft);
-        EXPECT_NEAR(std::abs(size.ox), p.width + 1, 1);
-        EXPECT_NEAR(std::abs(size.oy), p.height + 1, 1);
-        const geo::PixelOffsetResult from = geo::PixelOffset(14, p.topLeft, topLeft);
-        EXPECT_NEAR(std::abs(from.ox), (p.column - 1) * 5000, 1);
-        EXPECT_NEAR(std::abs(from.oy), (p.row - 1) * 5000, 1);
+        EXPECT_EQ(p.grid.width, widths[i]);
+        EXPECT_EQ(p.grid.height, heights[i]);
+        EXPECT_EQ(p.grid.left(), whole.left() + (p.column - 1) * 5000);
+        EXPECT_EQ(p.grid.top(), whole.top() + (p.row - 1) * 5000);
+        // The tile and the pixel in it name that pixel, as the walk needs them.
+        EXPECT_EQ(p.grid.tile.level, 14);
+        EXPECT_GE(p.grid.column, 0);
+        EXPECT_LT(p.grid.column, 256);
+        EXPECT_LT(p.grid.row, 256);
     }
-    EXPECT_TRUE(splitPieces(14, topLeft, 300, 200, 5000, 5000, QStringLiteral("/a.jpg")).size() == 1);
+    EXPECT_EQ(splitPieces({14, {14, 1, 1}, 0, 0, 300, 200}, 5000, 5000, QStringLiteral("/a.jpg")).size(), 1u);
 }

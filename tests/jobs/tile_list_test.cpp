@@ -70,7 +70,11 @@ TEST(GridWalk, OffsetsAndOrderFromTheCornersPixel) {
         const geo::TileLocation at = geo::LocateTile(10, corner);
         ASSERT_EQ(at.pixelColumn, c.column);
         ASSERT_EQ(at.pixelRow, c.row);
-        const JobTileList list = JobTileList::forLevel({10, corner, c.width, c.height});
+        GridRect rect = selectionGrid(10, corner, corner);
+        rect.width = c.width;
+        rect.height = c.height;
+        const JobTileList list = JobTileList::forLevel(rect);
+        EXPECT_EQ(gridTileCount(rect), list.size());
         EXPECT_EQ(offsets(list), c.expected);
         // Each node is the corner's tile moved by its offsets, found by steps.
         for (const JobTile& t : list.built()) {
@@ -83,7 +87,9 @@ TEST(GridWalk, OffsetsAndOrderFromTheCornersPixel) {
     }
 
     // Taken in the reverse of the walk, down to nothing.
-    JobTileList list = JobTileList::forLevel({10, cornerAt(100, 50), 300, 300});
+    GridRect rect = selectionGrid(10, cornerAt(100, 50), cornerAt(100, 50));
+    rect.width = rect.height = 300;
+    JobTileList list = JobTileList::forLevel(rect);
     Offsets taken;
     while (!list.empty()) {
         const JobTile t = list.takeNext();
