@@ -7,6 +7,7 @@
 #include "cli/terminal.h"
 
 #include "jobs/copy_job.h"
+#include "jobs/job_builder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,13 +39,15 @@ int copyCommand(const QStringList& args) {
     request.formats = calibrationOption(*options, s);
     request.layout = fetchSettingsFrom(s, state.folder).layout;
 
+    const std::uint64_t tiles = gridTileCount(selectionGrid(request.level, request.topLeft, request.bottomRight));
+    if (const auto problem = tileCountProblem(tiles, 0, *state.language)) throw UsageError{*problem};
+
     Terminal terminal;
     const Interruption interruption;
     QElapsedTimer clock;
     clock.start();
-    const int tiles = copyTileCount(request);
     const CopyResult result = runCopyJob(request, [&](int done) {
-        terminal.progress(done, tiles, clock.elapsed() / 1000.0);
+        terminal.progress(done, static_cast<int>(tiles), clock.elapsed() / 1000.0);
         return !interruption.token().stop_requested();
     });
     terminal.done();

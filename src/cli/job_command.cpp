@@ -193,6 +193,7 @@ int runJobCommand(JobKind kind, const QStringList& args) {
         layerOptions(*options, state, d);
         host.connections = connectionsOption(*options, state.folder);
     }
+    if (const auto problem = jobSizeProblem(d, *state.language)) throw UsageError{*problem};
 
     const Interruption interruption;
     QElapsedTimer clock;
@@ -237,6 +238,7 @@ int stitchCommand(const QStringList& args) {
     whole.jpegQuality = qualityOption(*options, s);
     whole.calibration = calibrationOption(*options, s);
     const std::optional<QSize> split = splitOption(*options, s);
+    if (const auto problem = jobSizeProblem(whole, *state.language)) throw UsageError{*problem};
 
     std::vector<JobDefinition> pieces;
     QStringList index;

@@ -58,11 +58,6 @@ int copyProgressTotal(const CopyRequest& r) {
     return copyProgressTotal(clamped(grid.width), clamped(grid.height), grid.column, grid.row);
 }
 
-int copyTileCount(const CopyRequest& r) {
-    const std::uint64_t tiles = gridTileCount(selectionGrid(r.level, r.topLeft, r.bottomRight));
-    return static_cast<int>(std::min<std::uint64_t>(tiles, std::numeric_limits<int>::max()));
-}
-
 CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>& progress) {
     CopyResult result;
     const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);

@@ -39,8 +39,6 @@ struct CopyResult {
 // than the walk visits; the bar stops at its maximum.
 int copyProgressTotal(int width, int height, int column0, int row0);
 int copyProgressTotal(const CopyRequest& request);
-// The tiles the walk visits: ceil((W + c0) / 256) × ceil((H + r0) / 256).
-int copyTileCount(const CopyRequest& request);
 
 // Copies (or calibrates) every tile of the walk; a tile missing from the cache is passed over and still
 // counted. With SeeYou among the formats the entries collect in one index, saved as "ForSeeYou.MDS" in the

@@ -141,6 +141,7 @@ private:
 
     // main_window_jobs.cpp
     JobHost jobHost();
+    bool refuseJob(const std::optional<QString>& problem);
     void runBuilder(JobKind kind, bool replace);
     bool runStitchBuilder(JobDefinition definition, const QString& fileName, bool coordinates, bool piece);
     void splitRun();

@@ -117,22 +117,34 @@ void MainWindow::SpeedButton2Click() {
     }
 }
 
+// Says why a job cannot be made, before anything of it is asked or built; true when it cannot.
+bool MainWindow::refuseJob(const std::optional<QString>& problem) {
+    if (!problem) return false;
+    QMessageBox::warning(this, state_.language->languageText(168), *problem);
+    return true;
+}
+
 void MainWindow::runBuilder(JobKind kind, bool replace) {
     const Settings& s = state_.settings;
+    if (!selection_.present()) return;
+    const auto definition = [&](const DelayChoice& delay) {
+        return kind == JobKind::Download ? downloadDefinition(s, delay) : generateDefinition(s, replace, delay);
+    };
+    if (refuseJob(jobSizeProblem(definition({}), *state_.language))) return;
     bool confirmed = false;
     if (kind == JobKind::Download && s.showTimerDialog) {
         confirmed = delayDialog_->exec() == QDialog::Accepted;
         if (!confirmed) return;
     }
     if (!selection_.present()) return;
-    const DelayChoice delay = delayDialog_->choice(confirmed);
-    queueJob(kind == JobKind::Download ? downloadDefinition(s, delay) : generateDefinition(s, replace, delay), false);
+    queueJob(definition(delayDialog_->choice(confirmed)), false);
 }
 
 // The stitch builder: the delay dialog (for every piece), the file unless a split run names it, the size
 // the image may have, then the common steps. False when nothing was queued.
 bool MainWindow::runStitchBuilder(JobDefinition d, const QString& fileName, bool coordinates, bool piece) {
     const Settings& s = state_.settings;
+    if (!piece && refuseJob(jobSizeProblem(d, *state_.language))) return false;
     bool confirmed = false;
     if (s.showTimerDialog) {
         confirmed = delayDialog_->exec() == QDialog::Accepted;
@@ -148,10 +160,7 @@ bool MainWindow::runStitchBuilder(JobDefinition d, const QString& fileName, bool
         const StitchName name = stitchFileName(chosen, coordinates, d.topLeft.lat, d.topLeft.lonW);
         d.fileName = name.fileName;
         d.savePng = name.savePng;
-        if (const auto problem = imagesSizeProblem({d}, state_.language->languageText(189))) {
-            QMessageBox::warning(this, state_.language->languageText(168), *problem);
-            return false;
-        }
+        if (refuseJob(imagesSizeProblem({d}, state_.language->languageText(189)))) return false;
     }
     const DelayChoice delay = delayDialog_->choice(confirmed);
     d.delay = delay;
@@ -162,17 +171,15 @@ bool MainWindow::runStitchBuilder(JobDefinition d, const QString& fileName, bool
 // job of its own, the SeeYou index saved after every piece; the job timer starts after the last.
 void MainWindow::splitRun() {
     const Settings& s = state_.settings;
+    JobDefinition whole = stitchDefinition(s, {}, {});
+    if (refuseJob(jobSizeProblem(whole, *state_.language))) return;
     const QString chosen = askStitchFile();
     if (chosen.isEmpty()) return;
-    JobDefinition whole = stitchDefinition(s, {}, {});
     QStringList index;
     if (s.calibSeeYou) whole.seeYouIndex = &index;
     const std::vector<JobDefinition> pieces =
         pieceDefinitions(whole, chosen, s.stitchPieceWidth, s.stitchPieceHeight, jobDialog_->addCoordinates());
-    if (const auto problem = imagesSizeProblem(pieces, state_.language->languageText(189))) {
-        QMessageBox::warning(this, state_.language->languageText(168), *problem);
-        return;
-    }
+    if (refuseJob(imagesSizeProblem(pieces, state_.language->languageText(189)))) return;
     bool indexSaved = true;
     for (const JobDefinition& p : pieces) {
         runStitchBuilder(p, p.fileName, false, true);
@@ -248,11 +255,13 @@ bool MainWindow::queueJob(const JobDefinition& d, bool piece) {
 // and the window's queue keeps moving. Closing the window stops it after the tile at hand.
 void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
     const Settings& s = state_.settings;
-    setEnabled(false);
     CopyRequest r;
     r.level = s.jobZoomIndex + 1;
     r.topLeft = selectionTopLeft(s);
     r.bottomRight = selectionBottomRight(s);
+    const std::uint64_t tiles = gridTileCount(selectionGrid(r.level, r.topLeft, r.bottomRight));
+    if (refuseJob(tileCountProblem(tiles, 0, *state_.language))) return;
+    setEnabled(false);
     r.folder = folder;
     r.calibrationOnly = calibrationOnly;
     r.formats = {s.calibOzi, s.calibMapInfo, s.calibArcGis, s.calibSeeYou};

@@ -319,6 +319,37 @@ TEST_F(CliJobs, StitchAndCopyRefusals) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// Counted before anything is built: a job without a tile (north of the map's edge, or no height) and one
+// whose list would not fit are refused with the count (exit 2), and nothing is written or asked.
+TEST_F(CliJobs, JobsWithoutTilesOrWithTooManyAreRefused) {
+    const QStringList world = {"--bbox", "-180,-85,180,85"};
+    const QStringList north = {"--bbox", "10,85.06,11,86"};
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {QStringList{"download", "--zoom", "16"} + world, "фрагментов не поместятся в памяти"},
+        {QStringList{"download", "--zoom", "23"} + world, "фрагментов не поместятся в памяти"},
+        {QStringList{"generate", "--zoom", "24"} + world, "фрагментов не поместятся в памяти"},
+        {QStringList{"download", "--zoom", "12"} + north, "(0)"},
+        {QStringList{"generate", "--zoom", "12"} + north, "(0)"},
+        {QStringList{"stitch", "--out", folder.file(QStringLiteral("north.jpg")), "--zoom", "12"} + north, "(0)"},
+        {QStringList{"copy", "--to", folder.path(), "--zoom", "12"} + north, "(0)"},
+        {QStringList{"copy", "--to", folder.path(), "--zoom", "24"} + world, "фрагментов не поместятся в памяти"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("north.map"))));
+    EXPECT_TRUE(cacheFiles(folder).isEmpty());
+}
+
 // The English language file chosen from the command line speaks in every log line that follows.
 TEST_F(CliJobs, EnglishLanguageFile) {
     const CliRun set = cli({"settings", "--set", "languageFile=English.txt", "--save"});

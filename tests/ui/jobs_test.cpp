@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -95,6 +96,37 @@ TEST_F(JobsTest, DownloadFromTheWindow) {
     EXPECT_FALSE(child<QPushButton>("SpeedButton3")->isEnabled());
     EXPECT_EQ(jobWindow->size(), QSize(363, 47));
     EXPECT_TRUE(child<QDockWidget>("TBToolWindow3")->isVisible()); // the selection tool is still on
+}
+
+// A job too large for its list is refused before anything is asked or built: most of the world at level 24
+// names its count in a message box, and no job is listed, for every task.
+TEST_F(JobsTest, ATooLargeJobIsRefusedWithItsCount) {
+    settings.viewZoom = 2;
+    settings.viewLatitude = 0;
+    settings.viewLongitude = 0;
+    open();
+    drag(QPoint(20, 20), QPoint(view()->width() - 20, view()->height() - 20));
+    ASSERT_TRUE(w().selectionPresent());
+    for (const int task : {1, 2, 3, 4}) {
+        SCOPED_TRACE(task);
+        onModal("TOKBottomDlg", [task](QWidget* d) {
+            in<QRadioButton>(d, QStringLiteral("RadioButton%1").arg(task).toLatin1().constData())->click();
+            in<QComboBox>(d, "FCB")->setCurrentIndex(23);
+            in<QPushButton>(d, "OKBtn")->click();
+        });
+        QString shown;
+        onModal("", [&shown](QWidget* box) {
+            shown = static_cast<QMessageBox*>(box)->text();
+            static_cast<QMessageBox*>(box)->accept();
+        });
+        child<QPushButton>("SpeedButton2")->click();
+        EXPECT_TRUE(shown.contains(QStringLiteral("фрагментов не поместятся в памяти"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("\\d{14,} фрагментов")))) << shown.toStdString();
+        EXPECT_EQ(w().jobList().size(), 0);
+        EXPECT_EQ(jobsBox()->count(), 0);
+        EXPECT_TRUE(w().isEnabled());
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.map")}, QDir::Files).isEmpty());
 }
 
 // Each task shows its groups, in their order from the top; the others are hidden.
