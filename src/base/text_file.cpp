@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -76,12 +77,31 @@ QByteArray temporaryNameFor(const QString& path) {
 
 namespace {
 
+// The reason of the last failed step, from errno, when the caller wants it.
+void fail(QString* why) {
+    if (why && why->isEmpty()) *why = QString::fromLocal8Bit(std::strerror(errno));
+}
+void fail(QString* why, const QString& text) {
+    if (why && why->isEmpty()) *why = text;
+}
+
 // Writes through the descriptor, unbuffered: every write reaches the file at once, and its failure shows
 // as the device's error.
-bool writeThrough(int fd, const std::function<bool(QIODevice&)>& write) {
+bool writeThrough(int fd, const std::function<bool(QIODevice&)>& write, QString* why) {
     QFile file;
-    return file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle) && write(file) &&
-           file.error() == QFileDevice::NoError;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        fail(why, file.errorString());
+        return false;
+    }
+    errno = 0;
+    const bool written = write(file);
+    if (file.error() != QFileDevice::NoError) {
+        fail(why, file.errorString());
+        return false;
+    }
+    if (!written && errno != 0) fail(why); // a short write: the device's reason
+    if (!written) fail(why, QStringLiteral("the contents could not be made"));
+    return written;
 }
 
 void syncFolder(const QString& path) {
@@ -95,10 +115,20 @@ void syncFolder(const QString& path) {
 
 // Puts the finished temporary file in the target's place; on failure the temporary file goes and the
 // target stays as it was.
-bool renameIntoPlace(const QByteArray& temp, const QByteArray& target) {
+bool renameIntoPlace(const QByteArray& temp, const QByteArray& target, QString* why) {
     if (::rename(temp.constData(), target.constData()) == 0) return true;
+    fail(why);
     ::unlink(temp.constData());
     return false;
+}
+
+// The permissions of the file it replaces, and the flush to the disk when asked: a full disk may say so
+// only there.
+bool finish(int fd, const QByteArray& target, Durability durability, QString* why) {
+    struct stat old = {};
+    if (::stat(target.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(why), false;
+    if (durability == Durability::Synced && ::fsync(fd) != 0) return fail(why), false;
+    return true;
 }
 
 enum class Unnamed { Written, Failed, NotThisWay };
@@ -108,74 +138,87 @@ enum class Unnamed { Written, Failed, NotThisWay };
 // made. So a crash or a kill during the write leaves nothing behind. NotThisWay where the file system has
 // no unnamed files (or /proc is missing to name one).
 Unnamed writeUnnamed(const QString& path, const QByteArray& target, Durability durability,
-                     const std::function<bool(QIODevice&)>& write) {
+                     const std::function<bool(QIODevice&)>& write, QString* why) {
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", F_OK) != 0) return Unnamed::NotThisWay; // no way to name the file
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno == ENOENT || errno == EACCES || errno == ENOSPC || errno == EROFS || errno == EDQUOT
-                   ? Unnamed::Failed
-                   : Unnamed::NotThisWay;
-    bool ok = writeThrough(fd, write);
-    struct stat old = {};
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-    if (ok && replacing) ok = ::fchmod(fd, old.st_mode & 07777) == 0;  // as it was
-    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0; // a full disk may say so only here
+    if (fd < 0) {
+        if (errno != ENOENT && errno != EACCES && errno != ENOSPC && errno != EROFS && errno != EDQUOT)
+            return Unnamed::NotThisWay;
+        fail(why);
+        return Unnamed::Failed;
+    }
     Unnamed result = Unnamed::Failed;
-    if (ok) {
+    if (writeThrough(fd, write, why) && finish(fd, target, durability, why)) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         const auto link = [&](const QByteArray& name) {
             return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
         };
+        struct stat existing = {};
+        const bool replacing = ::stat(target.constData(), &existing) == 0;
         if (!replacing && link(target)) {
             result = Unnamed::Written;
         } else if (replacing || errno == EEXIST) { // a file came meanwhile: replaced as any other
             const QByteArray temp = temporaryNameFor(path);
-            if (link(temp) && renameIntoPlace(temp, target)) result = Unnamed::Written;
+            if (!link(temp))
+                fail(why);
+            else if (renameIntoPlace(temp, target, why))
+                result = Unnamed::Written;
+        } else {
+            fail(why);
         }
     }
-    if (::close(fd) != 0 && result == Unnamed::Written) result = Unnamed::Failed;
+    if (::close(fd) != 0 && result == Unnamed::Written) {
+        fail(why);
+        result = Unnamed::Failed;
+    }
     if (result == Unnamed::Written && durability == Durability::Synced) syncFolder(path);
     return result;
 #else
-    (void)path, (void)target, (void)durability, (void)write;
+    (void)path, (void)target, (void)durability, (void)write, (void)why;
     return Unnamed::NotThisWay;
 #endif
 }
 
 // The same through a named temporary file, where the file system has no unnamed ones.
 bool writeNamed(const QString& path, const QByteArray& target, Durability durability,
-                const std::function<bool(QIODevice&)>& write) {
+                const std::function<bool(QIODevice&)>& write, QString* why) {
     const QByteArray temp = temporaryNameFor(path);
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeThrough(fd, write);
-    struct stat old = {};
-    if (ok && ::stat(target.constData(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    if (fd < 0) return fail(why), false;
+    bool ok = writeThrough(fd, write, why) && finish(fd, target, durability, why);
+    if (::close(fd) != 0 && ok) {
+        fail(why);
+        ok = false;
+    }
     if (!ok) {
         ::unlink(temp.constData());
         return false;
     }
-    if (!renameIntoPlace(temp, target)) return false;
+    if (!renameIntoPlace(temp, target, why)) return false;
     if (durability == Durability::Synced) syncFolder(path);
     return true;
 }
 
 } // namespace
 
-bool replaceFile(const QString& path, Durability durability, const std::function<bool(QIODevice&)>& write) {
-    if (!waitWhileReadOnly(path)) return false;
+bool replaceFile(const QString& path, Durability durability, const std::function<bool(QIODevice&)>& write,
+                 QString* why) {
+    if (why) why->clear();
+    if (!waitWhileReadOnly(path)) {
+        fail(why, QStringLiteral("the file is read-only"));
+        return false;
+    }
     const QByteArray target = QFile::encodeName(path);
-    const Unnamed unnamed = writeUnnamed(path, target, durability, write);
+    const Unnamed unnamed = writeUnnamed(path, target, durability, write, why);
     if (unnamed != Unnamed::NotThisWay) return unnamed == Unnamed::Written;
-    return writeNamed(path, target, durability, write);
+    return writeNamed(path, target, durability, write, why);
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durability durability) {
-    return replaceFile(path, durability, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durability durability, QString* why) {
+    return replaceFile(
+        path, durability, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); }, why);
 }
 
 namespace {
@@ -229,13 +272,13 @@ int removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds mi
     return removed;
 }
 
-bool writeTextLines(const QString& path, const QStringList& lines) {
+bool writeTextLines(const QString& path, const QStringList& lines, QString* why) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += toCp1251(line);
         bytes += "\r\n";
     }
-    return writeFileAtomically(path, bytes);
+    return writeFileAtomically(path, bytes, Durability::Synced, why);
 }
 
 } // namespace zelvano

@@ -38,9 +38,12 @@ enum class Durability {
 // stood: `write` fills an unnamed file of the same folder, and only a whole one takes the file's name (a
 // replacement under a temporary name for the moment of the rename). Every write, the flush to the disk
 // and the rename are checked; on any failure the old file stays whole. The replaced file keeps its
-// permissions. Fails on a read-only target.
-bool replaceFile(const QString& path, Durability durability, const std::function<bool(QIODevice&)>& write);
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durability durability = Durability::Synced);
+// permissions. Fails on a read-only target. On failure `why`, when given, says what went wrong ("No space
+// left on device").
+bool replaceFile(const QString& path, Durability durability, const std::function<bool(QIODevice&)>& write,
+                 QString* why = nullptr);
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durability durability = Durability::Synced,
+                         QString* why = nullptr);
 
 // What marks the program's temporary names: "<path>.zelvano-tmp<pid>-<n>". No other program makes such
 // names, so the clean-up never takes a file of the user's.
@@ -58,6 +61,6 @@ bool isTemporaryFileName(const QString& name);
 int removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds minimumAge = std::chrono::minutes(1));
 
 // Each line in code page 1251 followed by CR LF, the last one included.
-bool writeTextLines(const QString& path, const QStringList& lines);
+bool writeTextLines(const QString& path, const QStringList& lines, QString* why = nullptr);
 
 } // namespace zelvano

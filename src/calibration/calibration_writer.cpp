@@ -80,7 +80,7 @@ std::array<Point, 9> points(const Frame& fr) {
 
 bool write(const QString& path, const QStringList& lines, CalibrationResult& result) {
     if (result.failed) return false;
-    if (!writeTextLines(path, lines)) {
+    if (!writeTextLines(path, lines, &result.why)) {
         result.failed = path;
         return false;
     }
@@ -116,11 +116,20 @@ QString projectionPath(const QString& imagePath) {
     return imageStem(imagePath) + QStringLiteral(".prj");
 }
 
+namespace {
+
+// The image the files describe: the tile in the cache, or the image beside them.
+QString describedImage(const CalibrationImage& image) {
+    return image.linkedToCache ? image.cacheFile : image.imagePath;
+}
+
+} // namespace
+
 QStringList oziLines(const CalibrationImage& image) {
     const Frame fr = frameOf(image);
     QStringList l{QStringLiteral("OziExplorer Map Data File Version 2.2"),
-                  fileName(image.imagePath),
-                  image.imagePath,
+                  fileName(describedImage(image)),
+                  describedImage(image),
                   QStringLiteral("1 ,Map Code,"),
                   QStringLiteral("WGS 84,,   0.0000,   0.0000,WGS 84"),
                   QStringLiteral("Reserved 1"),
@@ -195,8 +204,9 @@ QStringList worldFileLines(const CalibrationImage& image) {
 
 QString seeYouEntry(const CalibrationImage& image) {
     const Frame fr = frameOf(image);
-    return fileName(image.imagePath) + u',' + f(std::abs(fr.tl.lonW), 9) + u',' + f(std::abs(fr.tl.lat), 9) + u',' +
-           f(std::abs(fr.br.lonW), 9) + u',' + f(std::abs(fr.br.lat), 9) + QStringLiteral(",1");
+    return (image.linkedToCache ? image.cacheFile : fileName(image.imagePath)) + u',' + f(std::abs(fr.tl.lonW), 9) +
+           u',' + f(std::abs(fr.tl.lat), 9) + u',' + f(std::abs(fr.br.lonW), 9) + u',' + f(std::abs(fr.br.lat), 9) +
+           QStringLiteral(",1");
 }
 
 CalibrationResult writeCalibration(const CalibrationImage& image, const CalibrationFormats& formats,
@@ -204,7 +214,8 @@ CalibrationResult writeCalibration(const CalibrationImage& image, const Calibrat
     CalibrationResult result;
     if (formats.ozi) write(oziPath(image.imagePath), oziLines(image), result);
     if (formats.mapInfo) write(mapInfoPath(image.imagePath), mapInfoLines(image), result);
-    if (formats.worldFile && write(worldFilePath(image.imagePath), worldFileLines(image), result)) {
+    if (formats.worldFile && !image.linkedToCache &&
+        write(worldFilePath(image.imagePath), worldFileLines(image), result)) {
         // So that GIS programs take the coordinates as WGS 84 degrees without asking.
         write(projectionPath(image.imagePath),
               {QStringLiteral("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"

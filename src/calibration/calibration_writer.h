@@ -29,8 +29,11 @@ struct CalibrationImage {
     std::int64_t top = 0;
     int width = 0; // pixels; the absolute values are used
     int height = 0;
-    bool linkedToCache = false; // the files name the image's file in the cache (which they describe)
-    QString cacheFile;          // that file, for linkedToCache
+    // The files describe a tile where it lies in the cache (a copy job's calibration alone): they are
+    // named after imagePath but name cacheFile as their image. A world file names no image, it is found
+    // beside one by its name, so none is written then.
+    bool linkedToCache = false;
+    QString cacheFile;
     QString imagePath;
 
     // The north-west corner of the first pixel, west-positive.
@@ -40,6 +43,7 @@ struct CalibrationImage {
 struct CalibrationResult {
     QStringList written;           // the files written, in order
     std::optional<QString> failed; // the file that could not be written; the later ones were not tried
+    QString why;                   // and what went wrong there
 };
 
 // Writes the files of the set flags. With `seeYouIndex` the SeeYou entry is appended to it (the caller

@@ -51,6 +51,8 @@ int copyCommand(const QStringList& args) {
         return !interruption.token().stop_requested();
     });
     terminal.done();
+    for (const QString& problem : result.problems)
+        terminal.line(QStringLiteral("zelvano-cli: ") + problem);
     printJson({
         {QStringLiteral("visited"), result.visited},
         {QStringLiteral("progressTotal"), result.total},

@@ -201,8 +201,9 @@ int runJobCommand(JobKind kind, const QStringList& args) {
     const Run run = runDefinitions(host, {d}, *state.language, terminal, interruption, {});
     printJson(summaryJson(run.total, clock.elapsed() / 1000.0));
     const JobSummary& s = run.total;
-    const bool whole = download ? s.obtained == s.tileCount : !s.cancelled;
-    return interruption.exitStatus(whole && !s.cancelled ? 0 : 1);
+    const bool whole = (!download || s.obtained == s.tileCount) && s.failed == 0 && s.skipped == 0 &&
+                       s.errors.writeErrors == 0 && !s.cancelled;
+    return interruption.exitStatus(whole ? 0 : 1);
 }
 
 } // namespace
@@ -277,7 +278,8 @@ int stitchCommand(const QStringList& args) {
     json.insert(QStringLiteral("files"), QJsonArray::fromStringList(run.files));
     printJson(json);
     const JobSummary& t = run.total;
-    const bool success = run.built && run.allSaved && indexSaved && t.obtained == t.tileCount && !t.cancelled;
+    const bool success = run.built && run.allSaved && indexSaved && t.obtained == t.tileCount &&
+                         t.errors.writeErrors == 0 && !t.cancelled;
     return interruption.exitStatus(success ? 0 : 1);
 }
 

@@ -13,6 +13,8 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"No job was made: %1 tiles would not fit in memory. Choose a smaller area or a lower zoom level."},
     {u"завершено с ошибками:", // 218
      u"ended with failures:"},
+    {u"Не удалось прочитать или записать файлов: %1. Первый из них: %2", // 219
+     u"Files that could not be read or written: %1. The first: %2"},
 }};
 
 } // namespace zelvano

@@ -21,6 +21,7 @@ enum AddedEntry : int {
     kJobHoldsNoTile = 216,  // a job refused before it is built: no tile at its level
     kJobTooLarge = 217,     // a job refused before it is built: %1 tiles do not fit
     kJobFailedStatus = 218, // the status line of a job that ended without some of its tiles
+    kCopyProblems = 219,    // after a copy: %1 files could not be read or written, the first %2
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

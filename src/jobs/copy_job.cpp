@@ -16,13 +16,22 @@ namespace {
 
 constexpr qint64 kLargestTileFile = 64LL * 1024 * 1024;
 
-// One present tile: its copy, then its calibration files. False when something could not be written.
+// One present tile: its copy, then its calibration files. False, with the file and the reason among the
+// result's problems, when something could not be read or written.
 bool copyTile(const CopyRequest& r, const geo::TileId& tile, const QString& source, QStringList* seeYou,
               CopyResult& result) {
     const QString target = r.folder + tile.letters() + QStringLiteral(".jpg");
     if (!r.calibrationOnly) {
         const auto bytes = readSmallFile(source, kLargestTileFile);
-        if (!bytes || !writeFileAtomically(target, *bytes)) return false; // a read-only copy stays
+        if (!bytes) {
+            result.problems << source + QStringLiteral(": could not be read");
+            return false;
+        }
+        QString why;
+        if (!writeFileAtomically(target, *bytes, Durability::Synced, &why)) { // a read-only copy stays
+            result.problems << target + QStringLiteral(": ") + why;
+            return false;
+        }
         ++result.copied;
         result.files << target;
     }
@@ -40,7 +49,10 @@ bool copyTile(const CopyRequest& r, const geo::TileId& tile, const QString& sour
     image.top = std::int64_t{256} * at.y;
     const CalibrationResult written = writeCalibration(image, f, seeYou);
     result.files << written.written;
-    if (written.failed) return false;
+    if (written.failed) {
+        result.problems << *written.failed + QStringLiteral(": ") + written.why;
+        return false;
+    }
     ++result.calibrated;
     return true;
 }
@@ -73,10 +85,13 @@ CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>&
     });
     if (seeYou && !index.isEmpty()) {
         const QString path = r.folder + QStringLiteral("ForSeeYou.MDS");
-        if (saveSeeYouIndex(index, path))
+        QString why;
+        if (saveSeeYouIndex(index, path, &why)) {
             result.files << path;
-        else
+        } else {
             ++result.failed;
+            result.problems << path + QStringLiteral(": ") + why;
+        }
     }
     return result;
 }

@@ -1,8 +1,9 @@
 // The copy job: the selection's satellite tiles of the primary service at one level copied out of the
 // cache into one folder, each named by its letters ("qrst.jpg"), with calibration files beside each copy;
-// or, calibration only, just the calibration files, their tables naming the tiles where they lie in the
-// cache. No record, no log, no queue: it runs on the caller's thread to its end, calling `progress` after
-// every tile so that the window keeps answering (and a command line can stop it).
+// or, calibration only, just the calibration files, naming the tiles where they lie in the cache (no world
+// file then: it can only describe an image beside it). No record, no log, no queue: it runs on the
+// caller's thread to its end, calling `progress` after every tile so that the window keeps answering (and
+// a command line can stop it).
 #pragma once
 
 #include "calibration/calibration_writer.h"
@@ -26,12 +27,13 @@ struct CopyRequest {
 };
 
 struct CopyResult {
-    int total = 0;      // the progress bar's maximum
-    int visited = 0;    // tiles of the walk
-    int copied = 0;     // tiles written to the folder
-    int calibrated = 0; // tiles whose calibration files were all written
-    int failed = 0;     // present tiles whose copy or calibration file could not be written
-    QStringList files;  // every file written, in order
+    int total = 0;        // the progress bar's maximum
+    int visited = 0;      // tiles of the walk
+    int copied = 0;       // tiles written to the folder
+    int calibrated = 0;   // tiles whose calibration files were all written
+    int failed = 0;       // present tiles whose copy or calibration file could not be written
+    QStringList files;    // every file written, in order
+    QStringList problems; // "<file>: <why>" for every file that could not be read or written
     bool stopped = false;
 };
 

@@ -8,6 +8,7 @@
 #include "jobs/tile_loop.h"
 #include "tiles/parent_builder.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace zelvano {
@@ -52,12 +53,40 @@ bool save(const JobHost& host, stichtype& job) {
     return saved;
 }
 
+// The parents of the list's tiles, level by level. A parent that cannot be written counts as a write error
+// and is logged as the fetcher logs one; past the write-error limit the rest is skipped.
+void generationPass(const JobHost& host, stichtype& job, JobSummary& summary) {
+    appendJobLog(host, job, text(host, 101));
+    job.tilesDone = 0;
+    const CacheLayout& layout = host.fetch.settings->layout;
+    while (!job.tiles.empty() && !job.cancelled()) {
+        const JobLimits limits = host.limits ? host.limits() : JobLimits{};
+        if (limits.errorControl && summary.errors.writeErrors > limits.writeErrorLimit) {
+            ++summary.skipped;
+        } else {
+            const geo::TileId tile = job.tiles.next().tile;
+            QString why;
+            if (buildJobParent(tile, job.replaceExisting, layout, job.jpegQuality, &why) == ParentBuild::WriteFailed) {
+                ++summary.errors.writeErrors;
+                appendJobLog(host, job,
+                             text(host, 26) + u' ' + satellitePath(layout, *tile.parent()) + QStringLiteral(" (") +
+                                 why + u')');
+            }
+        }
+        ++job.tilesDone;
+        job.tiles.takeNext();
+    }
+}
+
 // Steps of the run up to the clean-up; a cancel skips what is left of them.
 void work(const JobHost& host, stichtype& job, JobSummary& summary) {
     const std::stop_token stop = job.cancel.get_token();
     if (job.isStitch) prepareImage(host, job);
-    while (host.clock->wallNow() <= job.startTime && !job.cancelled())
-        host.clock->sleepFor(kStartPoll, stop);
+    // Until the start time, looking again at least every 10 s (the system time may be changed meanwhile);
+    // a job whose time has come starts at once.
+    for (qint64 ahead = host.clock->wallNow().msecsTo(job.startTime); ahead > 0 && !job.cancelled();
+         ahead = host.clock->wallNow().msecsTo(job.startTime))
+        host.clock->sleepFor(std::min<Clock::Duration>(kStartPoll, std::chrono::milliseconds(ahead)), stop);
     if (job.autoConnect && !job.cancelled()) {
         dial(host, job);
         appendJobLog(host, job, text(host, 89));
@@ -90,16 +119,7 @@ void work(const JobHost& host, stichtype& job, JobSummary& summary) {
     }
     if (job.isStitch && !job.cancelled()) summary.saved = save(host, job);
     const bool autoGenerate = host.limits ? host.limits().autoGenerate : true;
-    if ((job.isGenerate || autoGenerate) && !job.tiles.empty() && !job.cancelled()) {
-        appendJobLog(host, job, text(host, 101));
-        job.tilesDone = 0;
-        const CacheLayout& layout = host.fetch.settings->layout;
-        while (!job.tiles.empty() && !job.cancelled()) {
-            buildJobParent(job.tiles.next().tile, job.replaceExisting, layout, job.jpegQuality);
-            ++job.tilesDone;
-            job.tiles.takeNext();
-        }
-    }
+    if ((job.isGenerate || autoGenerate) && !job.tiles.empty() && !job.cancelled()) generationPass(host, job, summary);
 }
 
 } // namespace

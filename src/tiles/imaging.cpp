@@ -85,16 +85,24 @@ QImage decode(const QByteArray& bytes, int scaleDown) {
     return {};
 }
 
-bool saveImage(const QImage& image, const QString& path, const char* format, int quality, Durability durability) {
+// Encoded in memory first: the file then gets whole bytes, and a disk that fails is a plain write error
+// with its reason, not an encoder's.
+bool saveImage(const QImage& image, const QString& path, const char* format, int quality, Durability durability,
+               QString* why) {
     if (image.isNull()) return false;
     WaitBudget budget;
     if (!budget.waitWhileReadOnly(path)) return true; // a read-only target stays as it is
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0) writer.setQuality(quality);
+    if (!writer.write(image)) {
+        if (why) *why = writer.errorString();
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return replaceFile(path, durability, [&](QIODevice& file) {
-        QImageWriter writer(&file, format);
-        if (quality >= 0) writer.setQuality(quality);
-        return writer.write(image);
-    });
+    return writeFileAtomically(path, bytes, durability, why);
 }
 
 } // namespace
@@ -118,12 +126,12 @@ bool LoadImageFile(QImage& slot, const QString& path, WaitBudget* budget) {
     return !slot.isNull();
 }
 
-bool SaveImageJpeg(const QImage& image, const QString& path, int quality, Durability durability) {
-    return saveImage(image, path, "jpeg", std::clamp(quality, 10, 100), durability);
+bool SaveImageJpeg(const QImage& image, const QString& path, int quality, Durability durability, QString* why) {
+    return saveImage(image, path, "jpeg", std::clamp(quality, 10, 100), durability, why);
 }
 
-bool SaveImagePng(const QImage& image, const QString& path, Durability durability) {
-    return saveImage(image, path, "png", -1, durability);
+bool SaveImagePng(const QImage& image, const QString& path, Durability durability, QString* why) {
+    return saveImage(image, path, "png", -1, durability, why);
 }
 
 QImage newTileImage(QColor fill) {

@@ -34,11 +34,13 @@ QImage decodeImage(const QByteArray& bytes);
 // the pixel work.
 bool decodesCleanly(const QByteArray& bytes);
 
-// Encode and replace the file through a temporary file in its folder (created when missing). A target
-// that stays read-only through the wait is left unchanged and counts as success. Cache tiles are saved
-// unsynced; pictures the user asked for are flushed to the disk first.
-bool SaveImageJpeg(const QImage& image, const QString& path, int quality, Durability durability = Durability::Synced);
-bool SaveImagePng(const QImage& image, const QString& path, Durability durability = Durability::Synced);
+// Encode and replace the file whole (its folder created when missing). A target that stays read-only
+// through the wait is left unchanged and counts as success. Cache tiles are saved unsynced; pictures the
+// user asked for are flushed to the disk first. On failure `why`, when given, says what went wrong.
+bool SaveImageJpeg(const QImage& image, const QString& path, int quality, Durability durability = Durability::Synced,
+                   QString* why = nullptr);
+bool SaveImagePng(const QImage& image, const QString& path, Durability durability = Durability::Synced,
+                  QString* why = nullptr);
 
 // A new 256 x 256 tile bitmap (24-bit colour), filled with `fill`.
 QImage newTileImage(QColor fill = Qt::black);

@@ -9,7 +9,7 @@
 namespace zelvano {
 
 ParentBuild buildParentTile(const geo::TileId& parent, const CacheLayout& layout, int quality,
-                            UnreadableChild unreadable) {
+                            UnreadableChild unreadable, QString* why) {
     struct Child {
         int dx;
         int dy;
@@ -29,23 +29,25 @@ ParentBuild buildParentTile(const geo::TileId& parent, const CacheLayout& layout
             if (LoadImageFile(child, paths[i]))
                 painter.drawImage(QRect(128 * children[i].dx, 128 * children[i].dy, 128, 128), child);
             else if (unreadable == UnreadableChild::NoParent)
-                return ParentBuild::Failed;
+                return ParentBuild::Unreadable;
         }
     }
-    return SaveImageJpeg(composed, satellitePath(layout, parent), quality, Durability::Unsynced) ? ParentBuild::Built
-                                                                                                 : ParentBuild::Failed;
+    return SaveImageJpeg(composed, satellitePath(layout, parent), quality, Durability::Unsynced, why)
+               ? ParentBuild::Built
+               : ParentBuild::WriteFailed;
 }
 
-ParentBuild buildJobParent(const geo::TileId& tile, bool replace, const CacheLayout& layout, int quality) {
+ParentBuild buildJobParent(const geo::TileId& tile, bool replace, const CacheLayout& layout, int quality,
+                           QString* why) {
     const auto parent = tile.parent();
     if (!parent || (!replace && QFile::exists(satellitePath(layout, *parent)))) return ParentBuild::Kept;
-    return buildParentTile(*parent, layout, quality, UnreadableChild::NoParent);
+    return buildParentTile(*parent, layout, quality, UnreadableChild::NoParent, why);
 }
 
 void BuildParents(const geo::TileId& tile, bool replace, const CacheLayout& layout, int quality) {
     for (auto parent = tile.parent(); parent; parent = parent->parent()) {
         if (!replace && QFile::exists(satellitePath(layout, *parent))) return;
-        if (buildParentTile(*parent, layout, quality) == ParentBuild::Failed) return;
+        if (buildParentTile(*parent, layout, quality) == ParentBuild::WriteFailed) return;
     }
 }
 

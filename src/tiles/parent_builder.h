@@ -8,7 +8,13 @@
 
 namespace zelvano {
 
-enum class ParentBuild { Built, Kept, MissingChildren, Failed }; // Kept: nothing to build, the parent stays
+enum class ParentBuild {
+    Built,
+    Kept,            // nothing to build: the parent stays
+    MissingChildren, // a child is not cached (or is read-only)
+    Unreadable,      // a child does not load (a generation job leaves the parent as it was)
+    WriteFailed,     // the parent could not be written
+};
 
 // What a child that is present but does not load does to its parent.
 enum class UnreadableChild {
@@ -17,13 +23,14 @@ enum class UnreadableChild {
 };
 
 // Composes `parent` from its four children and saves it as JPEG of `quality`. Needs all four children
-// present and none read-only.
+// present and none read-only. A write that fails says why in `why`, when given.
 ParentBuild buildParentTile(const geo::TileId& parent, const CacheLayout& layout, int quality,
-                            UnreadableChild unreadable = UnreadableChild::BlackQuarter);
+                            UnreadableChild unreadable = UnreadableChild::BlackQuarter, QString* why = nullptr);
 
 // A generation job's step for one tile of its list: the parent of `tile` from the tile and its three
 // siblings, when `replace` is set or the parent is not cached; nothing for the whole-world tile.
-ParentBuild buildJobParent(const geo::TileId& tile, bool replace, const CacheLayout& layout, int quality);
+ParentBuild buildJobParent(const geo::TileId& tile, bool replace, const CacheLayout& layout, int quality,
+                           QString* why = nullptr);
 
 // Walks up from the tile: builds each parent from its children, up to the first parent already cached
 // (replace off) or the whole-world tile "t" (replace on). A failure to compose or save ends the walk.

@@ -272,7 +272,7 @@ void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
     // a walk over a hundred thousand missing tiles takes seconds, not minutes.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    runCopyJob(r, [this, &sinceEvents](int) {
+    const CopyResult result = runCopyJob(r, [this, &sinceEvents](int) {
         progressWindow_->step();
         if (sinceEvents.elapsed() >= 15) {
             QCoreApplication::processEvents();
@@ -286,6 +286,10 @@ void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
     showNormal();
     raise();
     activateWindow();
+    if (!result.problems.isEmpty())
+        QMessageBox::warning(
+            this, state_.language->languageText(168),
+            state_.language->languageText(kCopyProblems).arg(result.problems.size()).arg(result.problems.first()));
 }
 
 void MainWindow::startWorker(const JobHost& host, int entry) {

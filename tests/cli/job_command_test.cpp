@@ -1,3 +1,4 @@
+#include "base/text_file.h"
 #include "cli/cli_run.h"
 #include "config/settings_file.h"
 #include "support/temp_program_folder.h"
@@ -21,6 +22,8 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+
+#include <sys/resource.h>
 
 using namespace zelvano;
 using test::CliRun;
@@ -182,6 +185,18 @@ TEST_F(CliJobs, GenerateBuildsTheLevelsAbove) {
     EXPECT_EQ(server.requests().size(), asked);
     EXPECT_EQ(cacheFiles(folder).size(), 5); // "tqq" itself; the levels above lack siblings
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("Генерация вышележащих слоев")));
+
+    // A parent that cannot be written is a write error, logged with its file and reason: exit 1.
+    const CliRun full = test::cli(folder.path(), QStringList{"generate", "--replace"} + box, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small = {1000, 1000}; // a generated tile is larger
+        setrlimit(RLIMIT_FSIZE, &small);
+    });
+    EXPECT_EQ(full.status, 1) << full.err.toStdString();
+    EXPECT_GE(full.json()["writeErrors"].toInt(), 1);
+    EXPECT_TRUE(QString::fromUtf8(full.err).contains(
+        QRegularExpression(QStringLiteral("\nошибка записи на диск \\S+/tqq\\.jpg \\(File too large\\)\\n"))))
+        << full.err.toStdString();
 }
 
 // The download connections live in Zelvano.ini beside the settings file, which stays as it was.
@@ -268,12 +283,46 @@ TEST_F(CliJobs, CopyTheCachedTiles) {
     EXPECT_EQ(copy.json()["copied"].toInt(), cached);
     EXPECT_EQ(copy.json()["visited"].toInt(), cached);
     EXPECT_EQ(copy.json()["files"].toArray().size(), cached * 3); // tile, world file, .prj
-    const CliRun only = cli(
-        QStringList{"copy", "--to", folder.file(QStringLiteral("out")), "--calibration-only", "--calib", "mapinfo"} +
-        moscow);
-    ASSERT_EQ(only.status, 0);
+    // Calibration alone: every file names the tile where it lies in the cache, which GDAL opens through
+    // the map file; no world file, which could only describe an image beside it.
+    const QString linked = folder.file(QStringLiteral("linked"));
+    QDir().mkpath(linked);
+    const CliRun only =
+        cli(QStringList{"copy", "--to", linked, "--calibration-only", "--calib", "ozi,mapinfo,world,seeyou"} + moscow);
+    ASSERT_EQ(only.status, 0) << only.err.toStdString();
     EXPECT_EQ(only.json()["copied"].toInt(), 0);
     EXPECT_EQ(only.json()["calibrated"].toInt(), cached);
+    EXPECT_TRUE(QDir(linked).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpgw")}, QDir::Files).isEmpty());
+    const QStringList maps = QDir(linked).entryList({QStringLiteral("*.map")}, QDir::Files);
+    ASSERT_EQ(maps.size(), cached);
+    const QStringList map = readTextLines(linked + u'/' + maps[0]).value_or(QStringList());
+    ASSERT_GE(map.size(), 3);
+    EXPECT_TRUE(map[2].startsWith(folder.file(QStringLiteral("Cache/kh/")))) << map[2].toStdString();
+    EXPECT_TRUE(QFile::exists(map[2]));
+    for (const QString& entry : readTextLines(linked + QStringLiteral("/ForSeeYou.MDS")).value_or(QStringList()))
+        EXPECT_TRUE(QFile::exists(entry.section(u',', 0, 0))) << entry.toStdString();
+    if (!QStandardPaths::findExecutable(QStringLiteral("gdalinfo")).isEmpty()) {
+        QProcess gdal;
+        gdal.start(QStringLiteral("gdalinfo"), {linked + u'/' + maps[0]});
+        ASSERT_TRUE(gdal.waitForFinished(60000));
+        EXPECT_EQ(gdal.exitCode(), 0) << gdal.readAllStandardError().toStdString();
+        EXPECT_TRUE(gdal.readAllStandardOutput().contains("Size is 256, 256"));
+    }
+
+    // A copy that cannot write says which file and why, and fails.
+    QDir().mkpath(folder.file(QStringLiteral("limited")));
+    const CliRun limited =
+        test::cli(folder.path(), QStringList{"copy", "--to", folder.file(QStringLiteral("limited"))} + moscow, [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small = {1000, 1000}; // a tile is larger
+            setrlimit(RLIMIT_FSIZE, &small);
+        });
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.json()["failed"].toInt(), cached);
+    EXPECT_TRUE(
+        QString::fromUtf8(limited.err)
+            .contains(QRegularExpression(QStringLiteral("zelvano-cli: \\S+/limited/\\w+\\.jpg: File too large"))))
+        << limited.err.toStdString();
     const CliRun elsewhere =
         cli({"copy", "--to", folder.file(QStringLiteral("out")), "--zoom", "12", "--bbox", "10,10,10.1,10.1"});
     EXPECT_EQ(elsewhere.status, 0);

@@ -50,13 +50,9 @@ protected:
         return d;
     }
 
-    // Builds the job and moves the clock past its start time, as the moments between a build and its
-    // worker do.
-    std::shared_ptr<stichtype> build(const JobDefinition& d) {
-        auto job = buildJob(host, d);
-        clock.advance(std::chrono::seconds(1));
-        return job;
-    }
+    // Builds the job; the clock stands where it was, so a job without a delay starts in the millisecond
+    // of its build.
+    std::shared_ptr<stichtype> build(const JobDefinition& d) { return buildJob(host, d); }
 
     // The satellite request target of each tile of the job, in the order the worker takes them.
     QStringList targets(const stichtype& job) const {

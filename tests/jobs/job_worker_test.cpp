@@ -51,7 +51,8 @@ QStringList cacheFiles(const QString& root) {
 class JobWorkerTest : public JobFixture {};
 
 // The whole log of a plain download, with the spaces of every line: none between "в" and the date of the
-// start and end lines, two before "фрагментов" and "координаты".
+// start and end lines, two before "фрагментов" and "координаты". A job without a delay starts in the
+// millisecond of its build, without a wait.
 TEST_F(JobWorkerTest, DownloadLogLineByLine) {
     JobDefinition d = area(1, 1);
     d.topLeft = {55.75, -37.6};
@@ -59,16 +60,17 @@ TEST_F(JobWorkerTest, DownloadLogLineByLine) {
     const auto job = build(d);
     ASSERT_EQ(job->tileCount, 1);
     const JobSummary summary = runJob(host, job);
+    EXPECT_EQ(clock.sleeps(), 0);
     EXPECT_EQ(jobs->log(*job),
               (QStringList{
                   QStringLiteral("Поступила команда Выкачать 10.12.2026 12:00:00"),
                   QStringLiteral("Начато формирование списка выкачиваемых фрагментов 10.12.2026 12:00:00"),
                   QStringLiteral("Список создан 10.12.2026 12:00:00"),
-                  QStringLiteral("Начало выкачивания в10.12.2026 12:00:01  фрагментов 1  координаты "
+                  QStringLiteral("Начало выкачивания в10.12.2026 12:00:00  фрагментов 1  координаты "
                                  "55,750000 -37,600000"),
                   QStringLiteral("Выкачано"),
                   QStringLiteral("очистка памяти"),
-                  QStringLiteral("выполнено в10.12.2026 12:00:01"),
+                  QStringLiteral("выполнено в10.12.2026 12:00:00"),
               }));
     EXPECT_EQ(summary.obtained, 1);
     EXPECT_EQ(summary.tilesDone, 1);
@@ -154,9 +156,9 @@ TEST_F(JobWorkerTest, NoLimitsWithoutErrorControl) {
     EXPECT_EQ(summary.skipped, 0);
 }
 
-// A start time 1 h 30 min ahead: the status line says so until then, and the worker starts within one
-// poll of 10 s after it. A cancel during the wait ends the job at once without a request or a dial, but
-// hangs up when asked to.
+// A start time 1 h 30 min ahead: the status line says so until then, and the worker starts at that time,
+// looking at the clock at least every 10 s meanwhile. A cancel during the wait ends the job at once without a request
+// or a dial, but hangs up when asked to.
 TEST_F(JobWorkerTest, DelayedStartAndCancelWhileWaiting) {
     auto dialUp = std::make_shared<RecordingDialUp>();
     dialUp->active = {QStringLiteral("Modem")};
@@ -175,7 +177,7 @@ TEST_F(JobWorkerTest, DelayedStartAndCancelWhileWaiting) {
         const QStringList log = jobs->log(*job);
         ASSERT_GE(log.size(), 5);
         EXPECT_EQ(log[3], QStringLiteral("подключение"));
-        EXPECT_TRUE(log[4].startsWith(QStringLiteral("Начало выкачивания в10.12.2026 13:30:10")))
+        EXPECT_TRUE(log[4].startsWith(QStringLiteral("Начало выкачивания в10.12.2026 13:30:00")))
             << log[4].toStdString();
         EXPECT_EQ(dialUp->calls,
                   (QStringList{QStringLiteral("dial Modem user secret"), QStringLiteral("hangUp Modem")}));
@@ -196,7 +198,7 @@ TEST_F(JobWorkerTest, DelayedStartAndCancelWhileWaiting) {
     EXPECT_EQ(dialUp->calls, QStringList{QStringLiteral("hangUp Modem")});
     const QStringList log = jobs->log(*job);
     EXPECT_EQ(log.mid(3), (QStringList{QStringLiteral("отключение"), QStringLiteral("очистка памяти"),
-                                       QStringLiteral("выполнено в10.12.2026 13:30:30")}));
+                                       QStringLiteral("выполнено в10.12.2026 13:30:20")}));
     EXPECT_EQ(jobs->size(), 0);
 }
 

@@ -94,14 +94,14 @@ TEST_F(StitchJobTest, TilesAtTheirOffsetsAPlaceholderAndTheLog) {
                   QStringLiteral("Поступила команда Склеить 10.12.2026 12:00:00"),
                   QStringLiteral("Начато формирование списка склеиваимых фрагментов 10.12.2026 12:00:00"),
                   QStringLiteral("Список создан 10.12.2026 12:00:00"),
-                  QStringLiteral("Выделение памяти под битовый образ Мб:0,00000010.12.2026 12:00:01"),
-                  QStringLiteral("Начало склеивания в 10.12.2026 12:00:01  Размеры  568x312  координаты ") +
+                  QStringLiteral("Выделение памяти под битовый образ Мб:0,00000010.12.2026 12:00:00"),
+                  QStringLiteral("Начало склеивания в 10.12.2026 12:00:00  Размеры  568x312  координаты ") +
                       formatFixed(job->topLat, 6) + u' ' + formatFixed(job->leftLon, 6) + u' ' + job->fileName,
               }));
     EXPECT_EQ(log.mid(log.size() - 5),
               (QStringList{QStringLiteral("Склеено в памяти"), QStringLiteral("начало сохранения"),
                            QStringLiteral("файл сохранен"), QStringLiteral("очистка памяти"),
-                           QStringLiteral("выполнено в10.12.2026 12:00:02")})); // one retry pause
+                           QStringLiteral("выполнено в10.12.2026 12:00:01")})); // one retry pause
     EXPECT_FALSE(job->image);                                                   // released with the job
 
     const QImage image(job->fileName);
