@@ -5,6 +5,7 @@
 #pragma once
 
 #include "jobs/tile_list.h"
+#include "tiles/fetch_context.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -18,6 +19,7 @@
 namespace zelvano {
 
 struct stichtype : std::enable_shared_from_this<stichtype> {
+    const quint64 id;    // unique in the run: what a line of the running-jobs box names
     QDateTime startTime; // the moment the job may start: its creation plus the delay
     bool isStitch = false;
     bool isGenerate = false;
@@ -43,6 +45,9 @@ struct stichtype : std::enable_shared_from_this<stichtype> {
     bool mapLayer = false;
     bool secondaryService = false;
     bool savePng = false;
+    // What the fetches read, as the settings stood when the job was built, and its parallel fetches.
+    std::shared_ptr<const FetchSettings> fetchSettings;
+    int connections = 1;
     int tileCount = 0;
     std::atomic<int> tilesDone = 0;
     int jpegQuality = 80;

@@ -149,6 +149,8 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
     job->isStitch = d.kind == JobKind::Stitch;
     job->fileName = d.fileName;
     job->replaceExisting = d.replaceExisting;
+    job->fetchSettings = host.fetch.settings;
+    job->connections = host.connections;
 
     job->startTime = host.clock->wallNow().addSecs(d.delay.hours * 3600LL + d.delay.minutes * 60LL);
     appendJobLog(host, *job,

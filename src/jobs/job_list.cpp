@@ -4,7 +4,11 @@
 
 namespace zelvano {
 
-stichtype::stichtype() = default;
+namespace {
+std::atomic<quint64> lastJobId{0};
+}
+
+stichtype::stichtype() : id(++lastJobId) {}
 stichtype::~stichtype() = default;
 
 int JobList::addNewest(JobPtr job) {
@@ -16,11 +20,6 @@ int JobList::addNewest(JobPtr job) {
 JobList::JobPtr JobList::head() const {
     std::lock_guard lock(mutex_);
     return jobs_.empty() ? nullptr : jobs_.front();
-}
-
-JobList::JobPtr JobList::at(int index) const {
-    std::lock_guard lock(mutex_);
-    return index >= 0 && index < static_cast<int>(jobs_.size()) ? jobs_[index] : nullptr;
 }
 
 std::vector<JobList::JobPtr> JobList::jobs() const {

@@ -1,5 +1,5 @@
-// The jobs waiting or running, newest first: the order of the status lines, of the running-jobs box's
-// indexes and of which job the worker takes next. One lock guards the list and every job's log, so the
+// The jobs waiting or running, newest first: the order of the status lines and of which job the worker
+// takes next. One lock guards the list and every job's log, so the
 // job timer, Cancel and the report window on the UI thread never race the worker's log lines or its
 // removal of a finished job. It also carries the worker busy flag: at most one job worker runs at a time.
 // Any thread.
@@ -24,8 +24,6 @@ public:
     int addNewest(JobPtr job);
     // The newest job, the one a starting worker takes; null when none is listed.
     JobPtr head() const;
-    // The job at `index` from the head, as the running-jobs box numbers them; null past the end.
-    JobPtr at(int index) const;
     std::vector<JobPtr> jobs() const;
     int size() const;
     // Unlinks the job; false when it was not listed.

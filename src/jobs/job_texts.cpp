@@ -26,4 +26,9 @@ QString jobStatusLine(const stichtype& job, const QDateTime& now, const Language
     return t.languageText(53) + u' ' + count + t.languageText(52);
 }
 
+QString jobFailedLine(const stichtype& job, const QString& countsLine, const LanguageTable& t, const QLocale& locale) {
+    return QStringLiteral("С ") + jobDateTimeText(job.startTime, locale) + u' ' + t.languageText(kJobFailedStatus) +
+           u' ' + countsLine;
+}
+
 } // namespace zelvano

@@ -16,4 +16,9 @@ QString jobDateTimeText(const QDateTime& moment, const QLocale& locale = QLocale
 QString jobStatusLine(const stichtype& job, const QDateTime& now, const LanguageTable& language,
                       const QLocale& locale = QLocale::system());
 
+// The line a job keeps after it ended without some of its tiles: "С <start> завершено с ошибками:" and its
+// closing counts line.
+QString jobFailedLine(const stichtype& job, const QString& countsLine, const LanguageTable& language,
+                      const QLocale& locale = QLocale::system());
+
 } // namespace zelvano

@@ -58,7 +58,7 @@ bool save(const JobHost& host, stichtype& job) {
 void generationPass(const JobHost& host, stichtype& job, JobSummary& summary) {
     appendJobLog(host, job, text(host, 101));
     job.tilesDone = 0;
-    const CacheLayout& layout = host.fetch.settings->layout;
+    const CacheLayout& layout = job.fetchSettings->layout;
     while (!job.tiles.empty() && !job.cancelled()) {
         const JobLimits limits = host.limits ? host.limits() : JobLimits{};
         if (limits.errorControl && summary.errors.writeErrors > limits.writeErrorLimit) {
@@ -66,7 +66,9 @@ void generationPass(const JobHost& host, stichtype& job, JobSummary& summary) {
         } else {
             const geo::TileId tile = job.tiles.next().tile;
             QString why;
-            if (buildJobParent(tile, job.replaceExisting, layout, job.jpegQuality, &why) == ParentBuild::WriteFailed) {
+            const ParentBuild built = buildJobParent(tile, job.replaceExisting, layout, job.jpegQuality, &why);
+            if (built == ParentBuild::Built && job.isGenerate) ++summary.obtained;
+            if (built == ParentBuild::WriteFailed) {
                 ++summary.errors.writeErrors;
                 appendJobLog(host, job,
                              text(host, 26) + u' ' + satellitePath(layout, *tile.parent()) + QStringLiteral(" (") +
@@ -124,6 +126,10 @@ void work(const JobHost& host, stichtype& job, JobSummary& summary) {
 
 } // namespace
 
+QString jobCountsLine(const JobSummary& s, const LanguageTable& language) {
+    return language.languageText(kJobCountsLine).arg(s.obtained).arg(s.failed).arg(s.skipped);
+}
+
 JobLimits jobLimitsFrom(const Settings& s) {
     return {s.errorControl, s.retryCount, s.writeErrorLimit, s.fetchErrorLimit, s.badFileErrorLimit, s.autoGenerate};
 }
@@ -156,6 +162,7 @@ JobSummary runJob(const JobHost& host, const std::shared_ptr<stichtype>& job) {
     appendJobLog(host, *job, text(host, 102));
     job->image.reset();
     appendJobLog(host, *job, text(host, 103) + jobNowText(host));
+    appendJobLog(host, *job, jobCountsLine(summary, *host.fetch.shared->language));
     host.jobs->remove(job.get());
     host.jobs->workerBusy = false;
     return summary;

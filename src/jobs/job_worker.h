@@ -54,7 +54,9 @@ private:
 struct JobHost {
     std::shared_ptr<JobList> jobs;
     const Clock* clock = &systemClock();
-    FetchContext fetch; // its language table gives the log texts
+    // The fetch settings and shared state; a job built through this host keeps these settings and the
+    // connections as they are at its build. The language table gives the log texts.
+    FetchContext fetch;
     std::function<JobLimits()> limits;
     int connections = 1;            // a download job's parallel fetches, 1 to 8
     std::shared_ptr<DialUp> dialUp; // none: dialling fails with a plain error
@@ -76,7 +78,15 @@ struct JobSummary {
     qint64 downloadedBytes = 0;
     bool cancelled = false; // a stop was requested before the job finished
     bool saved = false;     // a stitch job's image was written
+
+    // Tiles the job did not obtain, skipped, or parents it could not write: what its closing counts line
+    // and its status line report as failures.
+    bool incomplete() const { return failed > 0 || skipped > 0 || errors.writeErrors > 0; }
 };
+
+// The closing line of every job: "Фрагментов получено: N, не получено: M, пропущено: K" (a generation job's
+// obtained are the parents it built).
+QString jobCountsLine(const JobSummary& summary, const LanguageTable& language);
 
 // Adds a line to the job's log and tells the host.
 void appendJobLog(const JobHost& host, stichtype& job, const QString& line);

@@ -24,7 +24,7 @@ class TileLoop {
 public:
     TileLoop(const JobHost& host, stichtype& job)
         : host_(host), job_(job), stop_(job.cancel.get_token()), next_(static_cast<long>(job.tiles.size()) - 1),
-          connections_(std::clamp(host.connections, 1, 8)),
+          connections_(std::clamp(job.connections, 1, 8)), context_{job.fetchSettings, host.fetch.shared},
           canvas_(job.isStitch && job.image ? StitchCanvas::of(*job.image) : StitchCanvas{}) {}
 
     TileLoopResult run() {
@@ -109,7 +109,7 @@ private:
             ++skipped_;
             return true;
         }
-        const FetchSettings& settings = *host_.fetch.settings;
+        const FetchSettings& settings = *context_.settings;
         jtype record = makeTileRecord(node.tile, settings.templates, settings.layout);
         record.x = node.x;
         record.y = node.y;
@@ -122,7 +122,7 @@ private:
                 : job_.cacheOnly  ? WorkMode::CacheOnly
                                   : WorkMode::CacheAndInternet);
             options.pictureNeeded = job_.isStitch;
-            const FetchOutcome outcome = FetchTile(record, options, host_.fetch, &log, stop_);
+            const FetchOutcome outcome = FetchTile(record, options, context_, &log, stop_);
             if (outcome.usable) drawStitchTile(canvas_, record.bitmap, node.x, node.y);
             record.bitmap = QImage(); // released after every attempt
             count(outcome);
@@ -194,7 +194,8 @@ private:
     long next_; // index of the next tile in the built order, taken from the back
     std::exception_ptr failure_;
     const int connections_;
-    const StitchCanvas canvas_; // a stitch job's image; the tiles' areas never overlap
+    const FetchContext context_; // the job's settings snapshot with the run's shared state
+    const StitchCanvas canvas_;  // a stitch job's image; the tiles' areas never overlap
     std::mutex logMutex_;
     std::mutex pauseMutex_;
     Clock::TimePoint pauseUntil_{};

@@ -149,6 +149,9 @@ private:
     bool queueJob(const JobDefinition& definition, bool piece);
     void runCopy(const QString& folder, bool calibrationOnly);
     void startWorker(const JobHost& host, int entry);
+    void jobEnded(const std::shared_ptr<stichtype>& job, const JobSummary& summary);
+    // The job a line of ComboBox4 names, listed or ended with failures; null when it is gone.
+    std::shared_ptr<stichtype> jobOfLine(int index) const;
     void jobLogged(const std::shared_ptr<stichtype>& job);
     void showJobLog(const std::shared_ptr<stichtype>& job);
     void stopJobs();
@@ -197,6 +200,13 @@ private:
     std::shared_ptr<SharedJobLimits> jobLimits_ = std::make_shared<SharedJobLimits>();
     std::shared_ptr<DialUp> dialUp_;
     QPointer<JobWorker> worker_;
+    // Jobs that ended without some of their tiles: their lines stay in ComboBox4, newest last, until the
+    // user dismisses them with SpeedButton3.
+    struct EndedJob {
+        std::shared_ptr<stichtype> job;
+        QString line;
+    };
+    std::vector<EndedJob> endedJobs_;
     std::weak_ptr<stichtype> reportJob_;                     // the job whose log the report window follows
     int reportLines_ = 0;                                    // its lines the window shows
     std::shared_ptr<char> alive_ = std::make_shared<char>(); // gone with the window

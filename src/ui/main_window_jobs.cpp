@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zelvano {
 
 JobHost MainWindow::jobHost() {
@@ -233,8 +235,10 @@ bool MainWindow::queueJob(const JobDefinition& d, bool piece) {
         QComboBox* box = jobWindow_->jobsBox();
         const int startWord = d.kind == JobKind::Download ? 56 : 61;
         const QSignalBlocker quiet(box);
-        box->insertItem(0, jobDateTimeText(job->startTime) + u' ' + state_.language->languageText(startWord) + u' ' +
-                               jobWindow_->selectionLabelText());
+        box->insertItem(0,
+                        jobDateTimeText(job->startTime) + u' ' + state_.language->languageText(startWord) + u' ' +
+                            jobWindow_->selectionLabelText(),
+                        QVariant::fromValue(job->id));
         box->setCurrentIndex(box->count() - 1);
         jobWindow_->cancelButton()->setEnabled(true);
         jobWindow_->arrange();
@@ -293,22 +297,52 @@ void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
 }
 
 void MainWindow::startWorker(const JobHost& host, int entry) {
-    if (JobWorker* worker = JobWorker::startNext(host, entry)) worker_ = worker;
+    const std::weak_ptr<char> alive = alive_;
+    const auto whenEnded = [this, alive](JobWorker& worker) {
+        const auto job = jobs_->head(); // the job this worker takes
+        connect(&worker, &JobWorker::jobEnded, this, [this, alive, job](const JobSummary& summary) {
+            if (alive.lock()) jobEnded(job, summary);
+        });
+    };
+    if (JobWorker* worker = JobWorker::startNext(host, entry, whenEnded)) worker_ = worker;
+}
+
+// A job that ended without some of its tiles keeps a line that says so, with its counts.
+void MainWindow::jobEnded(const std::shared_ptr<stichtype>& job, const JobSummary& summary) {
+    if (!job || !summary.incomplete()) return;
+    endedJobs_.push_back({job, jobFailedLine(*job, jobCountsLine(summary, *state_.language), *state_.language)});
+    timer2_->start();
+    Timer2Timer();
+}
+
+std::shared_ptr<stichtype> MainWindow::jobOfLine(int index) const {
+    const QVariant id = jobWindow_->jobsBox()->itemData(index);
+    if (!id.isValid()) return nullptr;
+    for (const auto& job : jobs_->jobs())
+        if (job->id == id.value<quint64>()) return job;
+    for (const EndedJob& ended : endedJobs_)
+        if (ended.job->id == id.value<quint64>()) return ended.job;
+    return nullptr;
 }
 
 void MainWindow::Timer2Timer() {
     QComboBox* box = jobWindow_->jobsBox();
-    const int remembered = box->currentIndex();
+    const QVariant remembered = box->currentData();
     const auto all = jobs_->jobs();
     const QDateTime now = QDateTime::currentDateTime();
     {
         const QSignalBlocker quiet(box);
         box->clear();
-        for (int i = 0; i < static_cast<int>(all.size()); ++i) {
-            box->addItem(jobStatusLine(*all[i], now, *state_.language));
-            if (i == remembered && all[i]->logShown && reportWindow_->isVisible()) showJobLog(all[i]);
-        }
-        box->setCurrentIndex(remembered >= 0 && remembered < box->count() ? remembered : box->count() - 1);
+        for (const auto& job : all)
+            box->addItem(jobStatusLine(*job, now, *state_.language), QVariant::fromValue(job->id));
+        for (const EndedJob& ended : endedJobs_)
+            box->addItem(ended.line, QVariant::fromValue(ended.job->id));
+        // The line of the job chosen before, wherever it moved; else the last.
+        const int again = remembered.isValid() ? box->findData(remembered) : -1;
+        box->setCurrentIndex(again >= 0 ? again : box->count() - 1);
+        if (const auto job = again >= 0 ? jobOfLine(again) : nullptr;
+            job && job->logShown && reportWindow_->isVisible())
+            showJobLog(job);
     }
     if (box->count() == 0) {
         timer2_->stop();
@@ -326,15 +360,23 @@ void MainWindow::Timer2Timer() {
 }
 
 void MainWindow::ComboBox4Select(int index) {
-    const auto job = jobs_->at(index);
+    const auto job = jobOfLine(index);
     if (!job) return;
     reportWindow_->show();
     showJobLog(job);
 }
 
+// Cancel for a listed job; for the line of a job that ended with failures, it takes the line away.
 void MainWindow::SpeedButton3Click() {
-    const auto job = jobs_->at(jobWindow_->jobsBox()->currentIndex());
+    const auto job = jobOfLine(jobWindow_->jobsBox()->currentIndex());
     if (!job) return;
+    const auto ended =
+        std::find_if(endedJobs_.begin(), endedJobs_.end(), [&](const EndedJob& e) { return e.job == job; });
+    if (ended != endedJobs_.end()) {
+        endedJobs_.erase(ended);
+        Timer2Timer();
+        return;
+    }
     job->cancel.request_stop();
     jobs_->appendLog(*job, state_.language->languageText(48) + u' ' + jobDateTimeText(QDateTime::currentDateTime()));
     if (job->logShown && reportWindow_->isVisible()) showJobLog(job);

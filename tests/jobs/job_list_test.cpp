@@ -77,10 +77,8 @@ TEST(JobList, NewestFirstEverywhere) {
     EXPECT_EQ(list.addNewest(b), 2);
     EXPECT_EQ(list.addNewest(c), 3);
     EXPECT_EQ(list.head(), c);
-    EXPECT_EQ(list.at(0), c);
-    EXPECT_EQ(list.at(2), a);
-    EXPECT_EQ(list.at(3), nullptr);
-    EXPECT_EQ(list.at(-1), nullptr);
+    EXPECT_EQ(list.jobs(), (std::vector<JobList::JobPtr>{c, b, a}));
+    EXPECT_NE(a->id, b->id); // each job has an id of its own
 
     EXPECT_TRUE(list.remove(b.get())); // from the middle
     EXPECT_FALSE(list.remove(b.get()));
@@ -101,7 +99,7 @@ TEST(JobList, LogAndRemovalRaceNothing) {
         list.remove(raw);
     });
     int seen = 0;
-    while (auto found = list.at(0)) {
+    while (auto found = list.head()) {
         const QStringList lines = list.logFrom(*found, seen);
         seen += static_cast<int>(lines.size());
     }

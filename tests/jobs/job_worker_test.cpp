@@ -71,6 +71,7 @@ TEST_F(JobWorkerTest, DownloadLogLineByLine) {
                   QStringLiteral("Выкачано"),
                   QStringLiteral("очистка памяти"),
                   QStringLiteral("выполнено в10.12.2026 12:00:00"),
+                  QStringLiteral("Фрагментов получено: 1, не получено: 0, пропущено: 0"),
               }));
     EXPECT_EQ(summary.obtained, 1);
     EXPECT_EQ(summary.tilesDone, 1);
@@ -141,7 +142,13 @@ TEST_F(JobWorkerTest, ErrorLimitsSkipTheRest) {
             EXPECT_EQ(server.count(tiles[i]) - asked[i], i < c.triedTiles ? 2 : 0) << i;
         EXPECT_EQ(summary.skipped, 9 - c.triedTiles);
         EXPECT_EQ(summary.tilesDone, 9);
-        EXPECT_TRUE(jobs->log(*job).contains(QStringLiteral("Выкачано")));
+        EXPECT_TRUE(summary.incomplete());
+        // The usual closing lines, then the counts that tell what the job did not do.
+        const QStringList log = jobs->log(*job);
+        EXPECT_TRUE(log.contains(QStringLiteral("Выкачано")));
+        EXPECT_EQ(log.last(), QStringLiteral("Фрагментов получено: 0, не получено: %1, пропущено: %2")
+                                  .arg(c.triedTiles)
+                                  .arg(9 - c.triedTiles));
     }
 }
 
@@ -198,7 +205,8 @@ TEST_F(JobWorkerTest, DelayedStartAndCancelWhileWaiting) {
     EXPECT_EQ(dialUp->calls, QStringList{QStringLiteral("hangUp Modem")});
     const QStringList log = jobs->log(*job);
     EXPECT_EQ(log.mid(3), (QStringList{QStringLiteral("отключение"), QStringLiteral("очистка памяти"),
-                                       QStringLiteral("выполнено в10.12.2026 13:30:20")}));
+                                       QStringLiteral("выполнено в10.12.2026 13:30:20"),
+                                       QStringLiteral("Фрагментов получено: 0, не получено: 0, пропущено: 0")}));
     EXPECT_EQ(jobs->size(), 0);
 }
 
@@ -376,7 +384,8 @@ TEST_F(JobWorkerTest, FailureInsideEndsTheJobCleanly) {
         runJob(host, job);
         const QStringList log = jobs->log(*job);
         EXPECT_TRUE(log.contains(QStringLiteral("сбой задания: limits unreadable")));
-        EXPECT_EQ(log.last(), QStringLiteral("выполнено в") + jobDateTimeText(clock.wallNow(), host.locale));
+        EXPECT_EQ(log.at(log.size() - 2),
+                  QStringLiteral("выполнено в") + jobDateTimeText(clock.wallNow(), host.locale));
         EXPECT_EQ(jobs->size(), 0);
         EXPECT_FALSE(jobs->workerBusy);
     }
@@ -413,4 +422,22 @@ TEST_F(JobWorkerTest, NewestQueuedJobStartsNextOnTheWorkerThread) {
     EXPECT_EQ(ended, (std::vector<int>{2, 1}));
     EXPECT_TRUE(jobs->log(*newer)[3].startsWith(QStringLiteral("Запуск потока 10.12.2026")));
     EXPECT_FALSE(startNext()); // nothing left
+}
+
+// A job fetches with the settings it was built with: a template or connection count changed before its
+// worker starts (in the settings dialog, say) applies to the next job, not to this one.
+TEST_F(JobWorkerTest, AJobKeepsTheFetchSettingsOfItsBuild) {
+    const auto job = build(area(2, 1));
+    const QStringList planned = targets(*job);
+    settings.templates.satellite = server.base() + QStringLiteral("/elsewhere?t=t");
+    refreshHost();
+    host.connections = 4;
+    const int asked = static_cast<int>(server.requests().size());
+    const JobSummary summary = runJob(host, job);
+    EXPECT_EQ(summary.obtained, 2);
+    QStringList sent = server.requests().mid(asked);
+    sent.sort();
+    QStringList expected = planned;
+    expected.sort();
+    EXPECT_EQ(sent, expected);
 }

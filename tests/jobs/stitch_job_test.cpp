@@ -98,11 +98,12 @@ TEST_F(StitchJobTest, TilesAtTheirOffsetsAPlaceholderAndTheLog) {
                   QStringLiteral("Начало склеивания в 10.12.2026 12:00:00  Размеры  568x312  координаты ") +
                       formatFixed(job->topLat, 6) + u' ' + formatFixed(job->leftLon, 6) + u' ' + job->fileName,
               }));
-    EXPECT_EQ(log.mid(log.size() - 5),
+    EXPECT_EQ(log.mid(log.size() - 6),
               (QStringList{QStringLiteral("Склеено в памяти"), QStringLiteral("начало сохранения"),
                            QStringLiteral("файл сохранен"), QStringLiteral("очистка памяти"),
-                           QStringLiteral("выполнено в10.12.2026 12:00:01")})); // one retry pause
-    EXPECT_FALSE(job->image);                                                   // released with the job
+                           QStringLiteral("выполнено в10.12.2026 12:00:01"), // one retry pause
+                           QStringLiteral("Фрагментов получено: 5, не получено: 1, пропущено: 0")}));
+    EXPECT_FALSE(job->image); // released with the job
 
     const QImage image(job->fileName);
     ASSERT_EQ(image.size(), QSize(568, 312));

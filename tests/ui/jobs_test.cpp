@@ -85,7 +85,10 @@ TEST_F(JobsTest, DownloadFromTheWindow) {
     ASSERT_GE(shown.size(), 8);
     EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Поступила команда Выкачать ")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Выкачано")));
-    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("выполнено в")));
+    EXPECT_TRUE(shown.at(shown.size() - 2).startsWith(QStringLiteral("выполнено в")));
+    EXPECT_TRUE(shown.last().contains(
+        QRegularExpression(QStringLiteral("^Фрагментов получено: [1-9]\\d*, не получено: 0, пропущено: 0$"))))
+        << shown.last().toStdString();
     const int fetched = static_cast<int>(server.requests().size()) - viewRequests;
     EXPECT_GE(fetched, 2);
     EXPECT_GE(cachedTiles(folder.path()), fetched);
@@ -345,6 +348,66 @@ TEST_F(JobsTest, QueuedJobsAndClosingTheWindow) {
     window->close(); // cancels it and waits for the worker
     EXPECT_FALSE(w().jobList().workerBusy);
     EXPECT_TRUE(second->cancelled());
+}
+
+// A line of the running-jobs box names its job, not a place in the list: after the job above it has gone,
+// Cancel on a stale line stops nothing else, and the job of the next line is still the one it names.
+TEST_F(JobsTest, CancelActsOnTheJobOfItsLine) {
+    server.setFallback([](const std::string&) {
+        return test::ScriptedAnswer{200, test::jpegTile(3), "image/jpeg", 150};
+    });
+    selectArea();
+    run(2);
+    const auto a = w().jobList().head();
+    run(2);
+    run(2);
+    const auto c = w().jobList().head();
+    a->cancel.request_stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().jobList().size() == 2 && !w().jobList().workerBusy; }, 20000));
+    w().Timer2Timer(); // starts the newest, c
+    ASSERT_EQ(jobsBox()->count(), 2);
+    const auto b = w().jobList().jobs().back();
+    c->cancel.request_stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().jobList().size() == 1 && !w().jobList().workerBusy; }, 20000));
+
+    jobsBox()->setCurrentIndex(0); // c's line, not yet taken away
+    child<QPushButton>("SpeedButton3")->click();
+    EXPECT_FALSE(b->cancelled());
+    jobsBox()->setCurrentIndex(1);
+    emit jobsBox()->activated(1);
+    EXPECT_EQ(w().reportWindow().lines(), w().jobList().log(*b));
+    child<QPushButton>("SpeedButton3")->click();
+    EXPECT_TRUE(b->cancelled());
+    w().Timer2Timer();
+    ASSERT_TRUE(jobsDone());
+}
+
+// A job that skipped or failed tiles says so: its log ends with the counts, and its line stays in the
+// running-jobs box with them until Cancel takes it away; choosing the line shows its log.
+TEST_F(JobsTest, AJobWithFailuresKeepsALineThatSaysSo) {
+    server.setFallback([](const std::string& t) {
+        if (t.find("/kh") == 0) return test::ScriptedAnswer{404, "no", "text/plain"};
+        return test::ScriptedAnswer{200, test::jpegTile(3)};
+    });
+    settings.retryCount = 0;
+    settings.fetchErrorLimit = 1;
+    selectArea();
+    run(2);
+    ASSERT_TRUE(jobsDone());
+    QCoreApplication::processEvents(); // the worker's end reaches the window
+    w().Timer2Timer();
+    ASSERT_EQ(jobsBox()->count(), 1);
+    const QString line = jobsBox()->itemText(0);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("С "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QRegularExpression(
+        QStringLiteral(" завершено с ошибками: Фрагментов получено: 0, не получено: 2, пропущено: [1-9]\\d*$"))))
+        << line.toStdString();
+    EXPECT_TRUE(child<QFrame>("Panel4")->isVisible());
+    emit jobsBox()->activated(0);
+    EXPECT_TRUE(w().reportWindow().lines().last().startsWith(QStringLiteral("Фрагментов получено: 0")));
+    child<QPushButton>("SpeedButton3")->click();
+    EXPECT_EQ(jobsBox()->count(), 0);
+    EXPECT_FALSE(child<QFrame>("Panel4")->isVisible());
 }
 
 // A dial that fails on the worker shows NetworkManager's text in a box on the window's thread, captioned
