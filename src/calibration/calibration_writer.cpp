@@ -1,15 +1,18 @@
 #include "calibration/calibration_writer.h"
 
+#include "base/cp1251.h"
 #include "base/number_text.h"
 #include "base/text_file.h"
 #include "geo/tile_math.h"
 #include "tools/distance.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace zelvano {
 
@@ -78,9 +81,22 @@ std::array<Point, 9> points(const Frame& fr) {
              {w2, fr.h, fr.br.lat, fr.c.lonW}}};
 }
 
-bool write(const QString& path, const QStringList& lines, CalibrationResult& result) {
+// The lines in code page 1251, CR LF after each; those that name a file carry its name as the file
+// system spells it, so that a reader finds a file named "снимок.jpg".
+QByteArray fileBytes(const QStringList& lines, const std::function<bool(int line)>& namesFile) {
+    QByteArray bytes;
+    for (int i = 0; i < lines.size(); ++i) {
+        bytes += namesFile(i) ? QFile::encodeName(lines[i]) : toCp1251(lines[i]);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool write(
+    const QString& path, const QStringList& lines, CalibrationResult& result,
+    const std::function<bool(int line)>& namesFile = [](int) { return false; }) {
     if (result.failed) return false;
-    if (!writeTextLines(path, lines, &result.why)) {
+    if (!writeFileAtomically(path, fileBytes(lines, namesFile), Durability::Synced, &result.why)) {
         result.failed = path;
         return false;
     }
@@ -212,8 +228,8 @@ QString seeYouEntry(const CalibrationImage& image) {
 CalibrationResult writeCalibration(const CalibrationImage& image, const CalibrationFormats& formats,
                                    QStringList* seeYouIndex) {
     CalibrationResult result;
-    if (formats.ozi) write(oziPath(image.imagePath), oziLines(image), result);
-    if (formats.mapInfo) write(mapInfoPath(image.imagePath), mapInfoLines(image), result);
+    if (formats.ozi) write(oziPath(image.imagePath), oziLines(image), result, [](int i) { return i == 1 || i == 2; });
+    if (formats.mapInfo) write(mapInfoPath(image.imagePath), mapInfoLines(image), result, [](int i) { return i == 5; });
     if (formats.worldFile && !image.linkedToCache &&
         write(worldFilePath(image.imagePath), worldFileLines(image), result)) {
         // So that GIS programs take the coordinates as WGS 84 degrees without asking.
@@ -226,9 +242,13 @@ CalibrationResult writeCalibration(const CalibrationImage& image, const Calibrat
         if (seeYouIndex)
             seeYouIndex->append(seeYouEntry(image));
         else
-            write(seeYouPath(image.imagePath), {seeYouEntry(image)}, result);
+            write(seeYouPath(image.imagePath), {seeYouEntry(image)}, result, [](int) { return true; });
     }
     return result;
+}
+
+bool writeSeeYouIndex(const QStringList& entries, const QString& path, QString* why) {
+    return writeFileAtomically(path, fileBytes(entries, [](int) { return true; }), Durability::Synced, why);
 }
 
 } // namespace zelvano

@@ -1,7 +1,8 @@
 // Calibration files beside an image written by a job, so that GIS and navigation programs place it: an
 // OziExplorer map file, a MapInfo raster table, a world file (with a .prj naming WGS 84 beside it) and a
-// SeeYou index entry, each when its flag is set, in that order. Numbers with the period, code page 1251,
-// CR LF after every line; every file written whole through a temporary one. Any thread.
+// SeeYou index entry, each when its flag is set, in that order. Numbers with the period, code page 1251
+// (file names as the file system spells them), CR LF after every line; every file written whole. Any
+// thread.
 #pragma once
 
 #include "geo/position.h"
@@ -47,9 +48,13 @@ struct CalibrationResult {
 };
 
 // Writes the files of the set flags. With `seeYouIndex` the SeeYou entry is appended to it (the caller
-// saves the index); without, a one-entry index is written beside the image.
+// saves the index with writeSeeYouIndex); without, a one-entry index is written beside the image. The
+// lines that name the image (the map file's first two, the table's "File" line, the SeeYou entries) carry
+// its name as the file system spells it; the rest is in code page 1251.
 CalibrationResult writeCalibration(const CalibrationImage& image, const CalibrationFormats& formats,
                                    QStringList* seeYouIndex = nullptr);
+// Saves a SeeYou index of several entries (a split run's, a copy job's); false, with `why`, when it cannot.
+bool writeSeeYouIndex(const QStringList& entries, const QString& path, QString* why = nullptr);
 
 // The image path without the extension of its file name: "maps/area.jpg" → "maps/area"; a name without
 // one ("maps/area", "my.d/noext") is whole.

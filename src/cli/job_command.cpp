@@ -264,7 +264,7 @@ int stitchCommand(const QStringList& args) {
     const QString indexPath = seeYouPath(path);
     bool indexSaved = true;
     const auto afterBuild = [&] {
-        if (whole.seeYouIndex) indexSaved = saveSeeYouIndex(index, indexPath) && indexSaved;
+        if (whole.seeYouIndex) indexSaved = writeSeeYouIndex(index, indexPath) && indexSaved;
     };
     Run run = runDefinitions(host, pieces, *state.language, terminal, interruption, afterBuild);
     if (whole.seeYouIndex && !index.isEmpty()) {

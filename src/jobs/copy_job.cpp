@@ -86,7 +86,7 @@ CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>&
     if (seeYou && !index.isEmpty()) {
         const QString path = r.folder + QStringLiteral("ForSeeYou.MDS");
         QString why;
-        if (saveSeeYouIndex(index, path, &why)) {
+        if (writeSeeYouIndex(index, path, &why)) {
             result.files << path;
         } else {
             ++result.failed;

@@ -119,10 +119,6 @@ std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& image
     return std::nullopt;
 }
 
-bool saveSeeYouIndex(const QStringList& index, const QString& path, QString* why) {
-    return writeTextLines(path, index, why);
-}
-
 JobDefinition generateDefinition(const Settings& s, bool replace, const DelayChoice& delay) {
     JobDefinition d = downloadDefinition(s, {});
     d.kind = JobKind::Generate;

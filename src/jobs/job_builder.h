@@ -67,8 +67,6 @@ std::vector<JobDefinition> pieceDefinitions(const JobDefinition& whole, const QS
 // Why the images of these stitch definitions cannot be made (a JPEG side too long, not memory enough for
 // one of them), as stitchSizeProblem says it for the first that cannot; nothing when all can.
 std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& images, const QString& splitOption);
-// Saves the SeeYou index of a split run or a copy job; false when it could not be written.
-bool saveSeeYouIndex(const QStringList& index, const QString& path, QString* why = nullptr);
 
 // The pixels the job covers at its level: the piece's, or the selection's.
 GridRect jobGrid(const JobDefinition& definition);

@@ -185,7 +185,7 @@ void MainWindow::splitRun() {
     bool indexSaved = true;
     for (const JobDefinition& p : pieces) {
         runStitchBuilder(p, p.fileName, false, true);
-        if (whole.seeYouIndex) indexSaved = saveSeeYouIndex(index, seeYouPath(chosen)) && indexSaved;
+        if (whole.seeYouIndex) indexSaved = writeSeeYouIndex(index, seeYouPath(chosen)) && indexSaved;
     }
     if (!jobs_->jobs().empty()) timer2_->start();
     if (!indexSaved)

@@ -136,3 +136,32 @@ TEST(GdalReadsCalibration, ControlPointsOfTheTableAndTheMapFile) {
         }
     }
 }
+
+// A Cyrillic file name is written as the file system spells it where the files name the image, so GDAL
+// finds the image through the map file; every other text stays in code page 1251.
+TEST(GdalReadsCalibration, ImageNamesAsTheFileSystemSpellsThem) {
+    const test::TempProgramFolder folder;
+    CalibrationImage image;
+    image.level = 12;
+    image.left = 256LL * 2475;
+    image.top = 256LL * 1280;
+    image.width = 512;
+    image.height = 256;
+    image.imagePath = folder.file(QStringLiteral("снимок.jpg"));
+    QImage picture(512, 256, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(image.imagePath, "JPEG"));
+    ASSERT_FALSE(writeCalibration(image, {true, true, false, true}).failed);
+    const QByteArray name = QFile::encodeName(image.imagePath);
+    const QByteArray map = folder.read(QStringLiteral("снимок.map"));
+    EXPECT_TRUE(map.contains("\r\n" + QFile::encodeName(QStringLiteral("снимок.jpg")) + "\r\n" + name + "\r\n"));
+    const QByteArray tab = folder.read(QStringLiteral("снимок.tab"));
+    EXPECT_TRUE(tab.contains("  File \"" + QFile::encodeName(QStringLiteral("снимок.jpg")) + "\"\r\n"));
+    EXPECT_TRUE(tab.contains("Label \"\xD2\xEE\xF7\xEA\xE0 1\"")); // "Точка 1" stays in code page 1251
+    EXPECT_TRUE(folder.read(QStringLiteral("снимок.MDS")).startsWith(QFile::encodeName(QStringLiteral("снимок.jpg,"))));
+
+    if (!haveGdal()) GTEST_SKIP() << "gdalinfo (Debian gdal-bin) is not installed";
+    const auto info = gdalInfo(folder.file(QStringLiteral("снимок.map")));
+    ASSERT_TRUE(info);
+    EXPECT_EQ((*info)["size"].toArray(), (QJsonArray{512, 256}));
+}

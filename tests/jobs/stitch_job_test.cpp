@@ -196,7 +196,7 @@ TEST_F(StitchJobTest, SplitIntoPiecesWithOneSeeYouIndex) {
         EXPECT_FALSE(pieces[i].savePng);
         EXPECT_EQ(selectionPixels(pieces[i]), QSize(expected[i].width, expected[i].height));
         ASSERT_TRUE(buildJob(host, pieces[i]));
-        EXPECT_TRUE(saveSeeYouIndex(index, seeYouPath(whole.fileName)));
+        EXPECT_TRUE(writeSeeYouIndex(index, seeYouPath(whole.fileName)));
     }
     EXPECT_EQ(index.size(), 6);
     EXPECT_TRUE(index[2].startsWith(QStringLiteral("city_x2y1.jpg,")));
