@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -351,26 +352,35 @@ TEST_F(JobsTest, QueuedJobsAndClosingTheWindow) {
 }
 
 // A line of the running-jobs box names its job, not a place in the list: after the job above it has gone,
-// Cancel on a stale line stops nothing else, and the job of the next line is still the one it names.
+// Cancel on its stale line stops nothing else, and the job of the next line is still the one it names.
 TEST_F(JobsTest, CancelActsOnTheJobOfItsLine) {
-    server.setFallback([](const std::string&) {
-        return test::ScriptedAnswer{200, test::jpegTile(3), "image/jpeg", 150};
-    });
+    settings.showTimerDialog = true;
     selectArea();
-    run(2);
-    const auto a = w().jobList().head();
-    run(2);
-    run(2);
-    const auto c = w().jobList().head();
+    QTimer* timer2 = child<QTimer>("Timer2"); // the test runs its ticks itself
+    const auto download = [&](int hours) {
+        onModal("TForm2", [hours](QWidget* t) {
+            in<QSpinBox>(t, "UpDown1")->setValue(hours);
+            in<QPushButton>(t, "Button1")->click();
+        });
+        run(2);
+        timer2->stop();
+        return w().jobList().head();
+    };
+    const auto listed = [this](const JobList::JobPtr& job) {
+        const auto jobs = w().jobList().jobs();
+        return std::find(jobs.begin(), jobs.end(), job) != jobs.end();
+    };
+    const auto a = download(1); // its worker waits for its hour
+    const auto b = download(1);
+    const auto c = download(1);
     a->cancel.request_stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().jobList().size() == 2 && !w().jobList().workerBusy; }, 20000));
-    w().Timer2Timer(); // starts the newest, c
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed(a) && !w().jobList().workerBusy; }, 20000));
+    w().Timer2Timer(); // the lines of c and b; a worker waits for c's hour
     ASSERT_EQ(jobsBox()->count(), 2);
-    const auto b = w().jobList().jobs().back();
     c->cancel.request_stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().jobList().size() == 1 && !w().jobList().workerBusy; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed(c) && !w().jobList().workerBusy; }, 20000));
 
-    jobsBox()->setCurrentIndex(0); // c's line, not yet taken away
+    jobsBox()->setCurrentIndex(0); // c's line, c gone
     child<QPushButton>("SpeedButton3")->click();
     EXPECT_FALSE(b->cancelled());
     jobsBox()->setCurrentIndex(1);
