@@ -171,4 +171,14 @@ std::optional<double> parseDecimal(QStringView text, QChar separator) {
     return negative ? -value : value;
 }
 
+DegreesAndMinutes degreesAndMinutes(double value, int decimals, QChar separator) {
+    long long degrees = static_cast<long long>(std::trunc(value));
+    QString minutes = formatFixed((value - static_cast<double>(degrees)) * 60, decimals, separator);
+    if (minutes.startsWith(QStringLiteral("60"))) { // rounded up to a whole degree
+        ++degrees;
+        minutes = formatFixed(0, decimals, separator);
+    }
+    return {degrees, minutes};
+}
+
 } // namespace zelvano

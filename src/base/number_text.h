@@ -12,6 +12,14 @@ namespace zelvano {
 // ("0.000" is formatFixed(v, 3, ',')). A result that rounds to zero carries no minus sign.
 QString formatFixed(double value, int decimals, QChar separator = u',');
 
+// A non-negative angle as whole degrees and minutes with `decimals` digits ("55" and "30,000"): the
+// minutes are rounded first, so 55.9999999° gives 56 and "0,000", never "60,000".
+struct DegreesAndMinutes {
+    long long degrees = 0;
+    QString minutes;
+};
+DegreesAndMinutes degreesAndMinutes(double value, int decimals, QChar separator = u',');
+
 // General notation with at most `precision` significant digits and no trailing zeros: fixed while the
 // integer part has at most `precision` digits and the value is at least 0.00001, else d,dddE-n / dE15.
 QString formatGeneral(double value, int precision, QChar separator = u',');

@@ -45,9 +45,8 @@ double east(double lonW) {
 
 // Whole degrees of |v|, ", ", the minutes with five decimals.
 QString dm(double v) {
-    const double a = std::abs(v);
-    const double degrees = std::trunc(a);
-    return QString::number(static_cast<long long>(degrees)) + QStringLiteral(", ") + f((a - degrees) * 60, 5);
+    const DegreesAndMinutes dm = degreesAndMinutes(std::abs(v), 5, u'.');
+    return QString::number(dm.degrees) + QStringLiteral(", ") + dm.minutes;
 }
 
 QString n(int v) {

@@ -10,10 +10,8 @@
 namespace zelvano {
 
 QString dialogCornerText(double value, QChar positive, QChar negative) {
-    const double v = std::abs(value);
-    const int degrees = static_cast<int>(std::trunc(v));
-    return (value >= 0 ? positive : negative) + QString::number(degrees) + u'°' + formatFixed((v - degrees) * 60, 3) +
-           u'\'';
+    const DegreesAndMinutes dm = degreesAndMinutes(std::abs(value), 3);
+    return (value >= 0 ? positive : negative) + QString::number(dm.degrees) + u'°' + dm.minutes + u'\'';
 }
 
 SelectionCorners orderedCorners(int level, geo::Position first, geo::Position second) {

@@ -85,9 +85,8 @@ std::optional<CoordinateValue> parseCoordinate(QStringView text, CoordinateAxis 
 }
 
 QString coordinateText(double value) {
-    const double whole = std::trunc(value);
-    return QString::number(static_cast<long long>(whole)) + QChar(kDegreeSign) + formatFixed((value - whole) * 60, 3) +
-           u'\'';
+    const DegreesAndMinutes dm = degreesAndMinutes(value, 3);
+    return QString::number(dm.degrees) + QChar(kDegreeSign) + dm.minutes + u'\'';
 }
 
 } // namespace zelvano

@@ -9,9 +9,8 @@ namespace zelvano {
 namespace {
 
 QString degreesText(QChar hemisphere, double value) {
-    const double whole = std::trunc(value);
-    return hemisphere + QString::number(static_cast<long long>(whole)) + QStringLiteral("° ") +
-           formatFixed((value - whole) * 60, 3) + u'\'';
+    const DegreesAndMinutes dm = degreesAndMinutes(value, 3);
+    return hemisphere + QString::number(dm.degrees) + QStringLiteral("° ") + dm.minutes + u'\'';
 }
 
 } // namespace

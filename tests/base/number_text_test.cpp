@@ -115,3 +115,26 @@ TEST(NumberText, CommaFormRoundTrips) {
         EXPECT_NEAR(*back, v, std::abs(v) * 1e-14);
     }
 }
+
+// Minutes are rounded before they are shown, so a value just below a whole degree carries into it.
+TEST(NumberText, DegreesAndMinutesNeverShowSixtyMinutes) {
+    struct Case {
+        double value;
+        int decimals;
+        QChar separator;
+        long long degrees;
+        const char* minutes;
+    };
+    const Case cases[] = {
+        {55.5, 3, u',', 55, "30,000"},          {55.99999999, 3, u',', 56, "0,000"},
+        {55.99999999, 5, u'.', 56, "0.00000"},  {0.99999, 3, u',', 0, "59,999"},
+        {0.999999, 3, u',', 1, "0,000"},        {179.9999999, 5, u'.', 180, "0.00000"},
+        {37.60000001, 5, u'.', 37, "36.00000"}, {0, 3, u',', 0, "0,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " " << c.decimals);
+        const DegreesAndMinutes dm = degreesAndMinutes(c.value, c.decimals, c.separator);
+        EXPECT_EQ(dm.degrees, c.degrees);
+        EXPECT_EQ(dm.minutes, QString::fromLatin1(c.minutes));
+    }
+}

@@ -13,6 +13,7 @@ TEST(CoordinateText, PointerReadOut) {
     const Case cases[] = {
         {-33.5, true, "S33° 30,000'"},     {55.5, true, "N55° 30,000'"},     {0, true, "N0° 0,000'"},
         {-151.25, false, "E151° 15,000'"}, {37.6175, false, "W37° 37,050'"}, {0, false, "W0° 0,000'"},
+        {55.9999999, true, "N56° 0,000'"}, // rounded minutes carry into the degrees
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
