@@ -95,13 +95,17 @@ TEST(Calibration, HemispheresAndSigns) {
          QStringLiteral("MMPLL,1, 151.250000, -33.500000")},
         {40.75, -74.5, QStringLiteral("40, 45.00000,N, 74, 30.00000,W"),
          QStringLiteral("MMPLL,1, -74.500000, 40.750000")},
-        // Minutes that round to 60 carry into the degrees.
-        {55.99999999, 37.99999999, QStringLiteral("56, 0.00000,N, 38, 0.00000,E"),
+        // Minutes that round to 60 carry into the degrees: the first pixel's corner lies a few 1e-8° west
+        // of 38° E.
+        {55.99999999, 38.00000001, QStringLiteral("56, 0.00000,N, 38, 0.00000,E"),
          QStringLiteral("MMPLL,1, 38.000000, 56.000000")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point1.toStdString());
         const CalibrationImage i = image(c.lat, c.lonEast);
+        if (c.lonEast == 38.00000001) {
+            ASSERT_LT(i.topLeft().eastLongitude(), 38);
+        }
         const QStringList ozi = oziLines(i);
         EXPECT_TRUE(ozi[9].contains(c.point1)) << ozi[9].toStdString();
         EXPECT_EQ(ozi[49], c.mmpll1);
