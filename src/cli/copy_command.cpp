@@ -39,7 +39,7 @@ int copyCommand(const QStringList& args) {
     request.formats = calibrationOption(*options, s);
     request.layout = fetchSettingsFrom(s, state.folder).layout;
 
-    const std::uint64_t tiles = gridTileCount(selectionGrid(request.level, request.topLeft, request.bottomRight));
+    const std::uint64_t tiles = copyTileCount(request);
     if (const auto problem = tileCountProblem(tiles, 0, *state.language)) throw UsageError{*problem};
 
     Terminal terminal;

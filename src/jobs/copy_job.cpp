@@ -70,6 +70,11 @@ int copyProgressTotal(const CopyRequest& r) {
     return copyProgressTotal(clamped(grid.width), clamped(grid.height), grid.column, grid.row);
 }
 
+std::uint64_t copyTileCount(const CopyRequest& r) {
+    const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);
+    return grid.empty() ? 0 : gridTileCount(grid);
+}
+
 CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>& progress) {
     CopyResult result;
     const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);

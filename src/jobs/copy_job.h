@@ -42,6 +42,9 @@ struct CopyResult {
 int copyProgressTotal(int width, int height, int column0, int row0);
 int copyProgressTotal(const CopyRequest& request);
 
+// The tiles the walk visits; none for a selection without width or height.
+std::uint64_t copyTileCount(const CopyRequest& request);
+
 // Copies (or calibrates) every tile of the walk; a tile missing from the cache is passed over and still
 // counted. With SeeYou among the formats the entries collect in one index, saved as "ForSeeYou.MDS" in the
 // folder at the end when it holds any. `progress` gets the tiles done so far; false from it stops the job there.

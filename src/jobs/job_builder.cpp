@@ -77,6 +77,7 @@ QSize selectionPixels(const JobDefinition& d) {
 }
 
 std::uint64_t jobTileCount(const JobDefinition& d) {
+    if (jobGrid(d).empty()) return 0;
     return d.kind == JobKind::Generate ? generationTileCount(d.level, d.topLeft, d.bottomRight)
                                        : gridTileCount(jobGrid(d));
 }

@@ -73,7 +73,8 @@ GridRect jobGrid(const JobDefinition& definition);
 // The selection's size in pixels at the definition's level.
 QSize selectionPixels(const JobDefinition& definition);
 
-// The tiles the job's list will hold, counted before anything is built.
+// The tiles the job's list will hold, counted before anything is built; none for a selection without width
+// or height at the job level.
 std::uint64_t jobTileCount(const JobDefinition& definition);
 // Why a job of `count` tiles cannot be made, in the language of the table: it holds no tile, or more than
 // its counters hold, or a list of `bytesPerTile` each would not fit in the memory free now. Nothing when

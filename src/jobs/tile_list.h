@@ -40,6 +40,8 @@ struct GridRect {
     // The first pixel on the level's world grid, from its west and north edges.
     std::int64_t left() const { return std::int64_t{256} * tile.x + column; }
     std::int64_t top() const { return std::int64_t{256} * tile.y + row; }
+    // No pixel wide or high: no job covers it, although the walk would still visit the tiles it touches.
+    bool empty() const { return width == 0 || height == 0; }
     // The north-west corner of the first pixel: where the rectangle's picture begins.
     geo::Position topLeft() const;
     // The part of width × height whose first pixel is (x, y) pixels east and south of this one's.

@@ -263,8 +263,7 @@ void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
     r.level = s.jobZoomIndex + 1;
     r.topLeft = selectionTopLeft(s);
     r.bottomRight = selectionBottomRight(s);
-    const std::uint64_t tiles = gridTileCount(selectionGrid(r.level, r.topLeft, r.bottomRight));
-    if (refuseJob(tileCountProblem(tiles, 0, *state_.language))) return;
+    if (refuseJob(tileCountProblem(copyTileCount(r), 0, *state_.language))) return;
     setEnabled(false);
     r.folder = folder;
     r.calibrationOnly = calibrationOnly;

@@ -385,6 +385,10 @@ TEST_F(CliJobs, JobsWithoutTilesOrWithTooManyAreRefused) {
         {QStringList{"generate", "--zoom", "12"} + north, "(0)"},
         {QStringList{"stitch", "--out", folder.file(QStringLiteral("north.jpg")), "--zoom", "12"} + north, "(0)"},
         {QStringList{"copy", "--to", folder.path(), "--zoom", "12"} + north, "(0)"},
+        {QStringList{"stitch", "--out", folder.file(QStringLiteral("north.jpg")), "--zoom", "12", "--bbox",
+                     "37.5,55.65,37.5000001,55.8"},
+         "(0)"}, // under a pixel wide, inside one tile
+        {QStringList{"copy", "--to", folder.path(), "--zoom", "12", "--bbox", "37.5,55.65,37.5000001,55.8"}, "(0)"},
         {QStringList{"copy", "--to", folder.path(), "--zoom", "24"} + world, "фрагментов не поместятся в памяти"},
     };
     for (const Case& c : cases) {
