@@ -402,6 +402,16 @@ void JobDialog::Edit2Exit() {
     if (!pieceSizeAccepted(pieceHeight_, height_)) refocus(pieceHeightEdit_);
 }
 
+void JobDialog::accept() {
+    if (task() == JobTask::Stitch && split_->isChecked()) {
+        pieceWidth_ = pieceEditValue(pieceWidthEdit_->text());
+        pieceHeight_ = pieceEditValue(pieceHeightEdit_->text());
+        if (!pieceSizeAccepted(pieceWidth_, width_)) return refocus(pieceWidthEdit_);
+        if (!pieceSizeAccepted(pieceHeight_, height_)) return refocus(pieceHeightEdit_);
+    }
+    QDialog::accept();
+}
+
 // The focus goes back to a piece edit once the focus change at hand is over; the other edit's exit check
 // waits until then, so two wrong edits do not pass the focus back and forth.
 void JobDialog::refocus(QLineEdit* edit) {

@@ -88,7 +88,10 @@ void MainWindow::SpeedButton2Click() {
     if (jobDialog_->exec() != QDialog::Accepted) return;
     jobDialog_->take(s);
     jobWindow_->jobZoomBox()->setCurrentIndex(s.jobZoomIndex);
-    if (s.singleFolderCache && s.viewMap) {
+    // The map layers need the per-layer cache: neither the view nor a job that fetches may use them.
+    const JobTask task = jobDialog_->task();
+    const bool jobMap = s.jobMap && (task == JobTask::Download || task == JobTask::Stitch);
+    if (s.singleFolderCache && (s.viewMap || jobMap)) {
         QMessageBox::warning(this, state_.language->languageText(168), state_.language->languageText(34));
         s.viewMap = false;
         s.viewSatellite = true;
@@ -96,6 +99,7 @@ void MainWindow::SpeedButton2Click() {
     }
     collectSettings();
     saveSettings(s, state_.folder);
+    if (s.singleFolderCache && jobMap) return;
     const SelectionCorners corners = jobDialog_->corners();
     setSelectionCorners(s, orderedCorners(jobDialog_->level(), corners.topLeft, corners.bottomRight));
     jobWindow_->jobZoomBox()->setCurrentIndex(jobDialog_->level() - 1);

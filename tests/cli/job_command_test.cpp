@@ -403,6 +403,28 @@ TEST_F(CliJobs, JobsWithoutTilesOrWithTooManyAreRefused) {
     EXPECT_TRUE(cacheFiles(folder).isEmpty());
 }
 
+// A cache in the single-folder layout has no place for map tiles: every verb that would fetch them is
+// refused with the program's message, before a request.
+TEST_F(CliJobs, MapLayersNeedThePerLayerCache) {
+    settings.singleFolderCache = true;
+    save();
+    const QStringList cases[] = {
+        {"fetch", "--zoom", "12", "--lat", "55.7", "--lon", "37.6", "--layers", "map"},
+        QStringList{"download", "--layers", "both"} + moscow,
+        QStringList{"stitch", "--out", folder.file(QStringLiteral("a.jpg")), "--layers", "map"} + moscow,
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(
+            QStringLiteral("Работа с картографическими слоями возможна только после преобразования кэша")))
+            << run.err.toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(cli(QStringList{"download", "--layers", "sat"} + moscow).status, 0); // the satellite layer goes on
+}
+
 // The English language file chosen from the command line speaks in every log line that follows.
 TEST_F(CliJobs, EnglishLanguageFile) {
     const CliRun set = cli({"settings", "--set", "languageFile=English.txt", "--save"});

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -133,6 +134,28 @@ TEST_F(JobsTest, ATooLargeJobIsRefusedWithItsCount) {
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.map")}, QDir::Files).isEmpty());
 }
 
+// With the single-folder cache a job that would fetch map tiles is refused with the program's message, as
+// the view is switched to the satellite layer; a copy, which reads satellite tiles only, still runs.
+TEST_F(JobsTest, MapLayersNeedThePerLayerCache) {
+    settings.singleFolderCache = true;
+    settings.jobSatellite = false;
+    settings.jobMap = true;
+    selectArea();
+    for (const int task : {1, 2}) {
+        SCOPED_TRACE(task);
+        QString shown;
+        onModal("", [&shown](QWidget* box) {
+            shown = static_cast<QMessageBox*>(box)->text();
+            static_cast<QMessageBox*>(box)->accept();
+        });
+        run(task); // a stitch asks for no file
+
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Работа с картографическими слоями"))) << shown.toStdString();
+        EXPECT_EQ(w().jobList().size(), 0);
+        EXPECT_EQ(jobsBox()->count(), 0);
+    }
+}
+
 // Each task shows its groups, in their order from the top; the others are hidden.
 TEST_F(JobsTest, EachTaskShowsItsGroups) {
     open(false);
@@ -228,6 +251,22 @@ TEST_F(JobsTest, DialogMappingsAndPieceChecks) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(height->hasFocus());
     EXPECT_EQ(QApplication::activeModalWidget(), &d); // no message box over it
+
+    // Enter in an edit (or OK) takes no piece size the edit may not keep: the dialog stays, the focus goes
+    // to the edit; a size it may keep is taken.
+    in<QRadioButton>(&d, "RadioButton1")->click();
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    height->setText(QStringLiteral("10"));
+    QTest::keyClick(height, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return height->hasFocus(); }, 2000));
+    EXPECT_TRUE(d.isVisible());
+    height->setText(QStringLiteral("1000")); // not smaller than the selection
+    in<QPushButton>(&d, "OKBtn")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accepted.count(), 0);
+    height->setText(QStringLiteral("300"));
+    QTest::keyClick(height, Qt::Key_Return);
+    EXPECT_EQ(accepted.count(), 1);
     d.hide();
 
     in<QRadioButton>(&d, "RadioButton12")->click();
