@@ -404,10 +404,14 @@ void JobDialog::Edit2Exit() {
 
 void JobDialog::accept() {
     if (task() == JobTask::Stitch && split_->isChecked()) {
-        pieceWidth_ = pieceEditValue(pieceWidthEdit_->text());
-        pieceHeight_ = pieceEditValue(pieceHeightEdit_->text());
-        if (!pieceSizeAccepted(pieceWidth_, width_)) return refocus(pieceWidthEdit_);
-        if (!pieceSizeAccepted(pieceHeight_, height_)) return refocus(pieceHeightEdit_);
+        // What the user typed; the halves CheckBox1 put there stand, as they do when the edit is left.
+        for (QLineEdit* edit : {pieceWidthEdit_, pieceHeightEdit_}) {
+            const int value = pieceEditValue(edit->text());
+            if (edit->isModified() && !pieceSizeAccepted(value, edit == pieceWidthEdit_ ? width_ : height_)) {
+                refocus(edit);
+                return;
+            }
+        }
     }
     QDialog::accept();
 }

@@ -58,8 +58,8 @@ public:
     void FCBChange();
     void refresh(); // corner labels, size label, pixel sizes
 
-    // OK, the button or Enter in any field: a split stitch is taken only with piece sizes its edits may
-    // keep; otherwise the focus goes to the first edit that may not, as when it is left.
+    // OK, the button or Enter in any field: a split stitch is taken only with typed piece sizes the edits
+    // may keep; otherwise the focus goes to the first edit that may not, as when it is left.
     void accept() override;
 
 protected:

@@ -256,15 +256,20 @@ TEST_F(JobsTest, DialogMappingsAndPieceChecks) {
     // to the edit; a size it may keep is taken.
     in<QRadioButton>(&d, "RadioButton1")->click();
     QSignalSpy accepted(&d, &QDialog::accepted);
-    height->setText(QStringLiteral("10"));
+    const auto type = [](QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    type(height, "10");
     QTest::keyClick(height, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return height->hasFocus(); }, 2000));
     EXPECT_TRUE(d.isVisible());
-    height->setText(QStringLiteral("1000")); // not smaller than the selection
+    type(height, "1000"); // not smaller than the selection
     in<QPushButton>(&d, "OKBtn")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(accepted.count(), 0);
-    height->setText(QStringLiteral("300"));
+    type(height, "300");
     QTest::keyClick(height, Qt::Key_Return);
     EXPECT_EQ(accepted.count(), 1);
     d.hide();
