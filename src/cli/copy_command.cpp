@@ -47,7 +47,7 @@ int copyCommand(const QStringList& args) {
     QElapsedTimer clock;
     clock.start();
     const CopyResult result = runCopyJob(request, [&](int done) {
-        terminal.progress(done, static_cast<int>(tiles), clock.elapsed() / 1000.0);
+        terminal.progress(done, static_cast<qint64>(tiles), clock.elapsed() / 1000.0);
         return !interruption.token().stop_requested();
     });
     terminal.done();

@@ -48,16 +48,23 @@ Run runDefinitions(const JobHost& host, const std::vector<JobDefinition>& defini
                    Terminal& terminal, const Interruption& interruption, const std::function<void()>& afterBuild) {
     Run run;
     QEventLoop loop;
-    int finishedTiles = 0;
-    int running = 0; // workers started and not yet ended
+    // The progress bar counts every tile of every job, twice where a generation pass follows the tiles.
+    const bool generationPass = host.limits ? host.limits().autoGenerate : true;
+    const auto barTiles = [&](const stichtype& job) {
+        return qint64{job.tileCount} * (generationPass && !job.isGenerate ? 2 : 1);
+    };
+    qint64 barTotal = 0, finishedTiles = 0;
+    std::shared_ptr<stichtype> current; // the job the worker has
+    int running = 0;                    // workers started and not yet ended
     std::function<void()> startNext;
     const auto whenEnded = [&](JobWorker& worker) {
         const auto job = host.jobs->head(); // the job this worker takes
+        current = job;
         ++running;
         QObject::connect(&worker, &JobWorker::jobEnded, &loop, [&, job](const JobSummary& s) {
             --running;
             add(run.total, s);
-            finishedTiles += s.tileCount;
+            finishedTiles += barTiles(*job);
             if (job->isStitch) {
                 if (s.saved)
                     run.files << job->fileName;
@@ -90,6 +97,7 @@ Run runDefinitions(const JobHost& host, const std::vector<JobDefinition>& defini
             break;
         }
         run.total.tileCount += job->tileCount;
+        barTotal += barTiles(*job);
         if (afterBuild) afterBuild();
         if (host.jobs->size() == 1 && running == 0) JobWorker::startNext(host, workerStartEntry(d.kind), whenEnded);
     }
@@ -98,9 +106,10 @@ Run runDefinitions(const JobHost& host, const std::vector<JobDefinition>& defini
         clock.start();
         QTimer bar;
         QObject::connect(&bar, &QTimer::timeout, &loop, [&] {
-            const auto head = host.jobs->head();
-            terminal.progress(finishedTiles + (head ? head->tilesDone.load() : 0), run.total.tileCount,
-                              clock.elapsed() / 1000.0);
+            qint64 done = finishedTiles;
+            if (const auto job = current; job && running > 0)
+                done += job->tilesDone + (job->generating && !job->isGenerate ? job->tileCount : 0);
+            terminal.progress(done, barTotal, clock.elapsed() / 1000.0);
         });
         bar.start(250);
         loop.exec();

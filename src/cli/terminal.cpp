@@ -15,10 +15,10 @@ void Terminal::line(const QString& text) {
     std::fflush(stderr);
 }
 
-void Terminal::progress(int done, int all, double seconds) {
+void Terminal::progress(qint64 done, qint64 all, double seconds) {
     if (!tty_ || all <= 0) return;
     constexpr int kWidth = 30;
-    const int filled = static_cast<int>(static_cast<long long>(kWidth) * std::clamp(done, 0, all) / all);
+    const int filled = static_cast<int>(kWidth * std::clamp<qint64>(done, 0, all) / all);
     const double rate = seconds > 0 ? done / seconds : 0;
     QString left = QStringLiteral("--:--");
     if (rate > 0) {
@@ -27,7 +27,7 @@ void Terminal::progress(int done, int all, double seconds) {
     }
     const QString bar = QString(filled, u'#') + QString(kWidth - filled, u'.');
     std::lock_guard lock(mutex_);
-    std::fprintf(stderr, "\r\033[K[%s] %d/%d  %.1f tiles/s  %s left", qUtf8Printable(bar), done, all, rate,
+    std::fprintf(stderr, "\r\033[K[%s] %lld/%lld  %.1f tiles/s  %s left", qUtf8Printable(bar), done, all, rate,
                  qUtf8Printable(left));
     std::fflush(stderr);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <mutex>
 
@@ -14,7 +15,7 @@ public:
 
     void line(const QString& text);
     // "[#####.....] done/all  rate tiles/s  m:ss left"
-    void progress(int done, int all, double seconds);
+    void progress(qint64 done, qint64 all, double seconds);
     void done();
 
 private:

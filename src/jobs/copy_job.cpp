@@ -82,11 +82,11 @@ CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>&
     QStringList index;
     QStringList* seeYou = r.formats.seeYou ? &index : nullptr;
     walkGrid(grid, [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
-        if (result.stopped) return;
         const QString source = satellitePath(r.layout, tile);
         if (QFile::exists(source) && !copyTile(r, tile, source, seeYou, result)) ++result.failed;
         ++result.visited;
-        if (progress && !progress(result.visited)) result.stopped = true;
+        result.stopped = progress && !progress(result.visited);
+        return !result.stopped;
     });
     if (seeYou && !index.isEmpty()) {
         const QString path = r.folder + QStringLiteral("ForSeeYou.MDS");

@@ -50,6 +50,7 @@ struct stichtype : std::enable_shared_from_this<stichtype> {
     int connections = 1;
     int tileCount = 0;
     std::atomic<int> tilesDone = 0;
+    std::atomic<bool> generating = false; // in the generation pass, whose tiles tilesDone counts from 0 again
     int jpegQuality = 80;
     QString fileName;                   // a stitch job's image file
     std::atomic<bool> logShown = false; // the report window follows this job's log

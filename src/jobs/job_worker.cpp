@@ -58,6 +58,7 @@ bool save(const JobHost& host, stichtype& job) {
 void generationPass(const JobHost& host, stichtype& job, JobSummary& summary) {
     appendJobLog(host, job, text(host, 101));
     job.tilesDone = 0;
+    job.generating = true;
     const CacheLayout& layout = job.fetchSettings->layout;
     while (!job.tiles.empty() && !job.cancelled()) {
         const JobLimits limits = host.limits ? host.limits() : JobLimits{};

@@ -9,6 +9,7 @@
 #include "geo/tile_id.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace zelvano {
@@ -59,7 +60,8 @@ std::uint64_t generationTileCount(int jobLevel, geo::Position topLeft, geo::Posi
 
 // Visits every tile of the grid in walk order with its offsets: from the first pixel's tile and the
 // pixel's column c0 and row r0 in it, columns x = -c0, -c0 + 256, … while x < width, and in each rows
-// y = -r0, … while y < height, the neighbours found by steps, not by projecting again.
+// y = -r0, … while y < height, the neighbours found by steps, not by projecting again. A visitor that
+// returns a bool ends the walk by returning false.
 template <class Visit> void walkGrid(const GridRect& rect, Visit&& visit);
 
 // The tiles of a job in the order the worker takes them. Built in walk order and taken from the back: the
@@ -91,7 +93,12 @@ template <class Visit> void walkGrid(const GridRect& rect, Visit&& visit) {
     for (std::int64_t x = -rect.column; x < rect.width; x += 256) {
         geo::TileId tile = top;
         for (std::int64_t y = -rect.row; y < rect.height; y += 256) {
-            visit(tile, x, y);
+            if constexpr (std::is_same_v<std::invoke_result_t<Visit, const geo::TileId&, std::int64_t, std::int64_t>,
+                                         bool>) {
+                if (!visit(tile, x, y)) return;
+            } else {
+                visit(tile, x, y);
+            }
             tile = geo::StepSouth(tile);
         }
         top = geo::StepEast(top);

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <set>
 
 #include <sys/resource.h>
 
@@ -270,6 +271,56 @@ TEST_F(CliJobs, StitchSplitIntoPieces) {
     const QByteArray index = folder.read(QStringLiteral("city.MDS"));
     EXPECT_EQ(index.count("\r\n"), images.size());
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*_x*.MDS")}).isEmpty());
+}
+
+// On a terminal the progress bar follows the piece being stitched, tile by tile (not the newest queued
+// piece, which waits with nothing done), and then the generation pass, counted after the tiles.
+TEST_F(CliJobs, ProgressBarFollowsTheRunningPieceAndTheGenerationPass) {
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty()) GTEST_SKIP() << "no script(1)";
+    settings.autoGenerate = true;
+    save();
+    server.setFallback([this](const std::string&) { return test::ScriptedAnswer{200, tile, "image/jpeg", 100}; });
+    const QStringList args = {"stitch",
+                              "--out",
+                              folder.file(QStringLiteral("bar.jpg")),
+                              "--split",
+                              "600x600",
+                              "--connections",
+                              "1",
+                              "--calib",
+                              "none",
+                              "--zoom",
+                              "14",
+                              "--bbox",
+                              "37.5,55.75,37.6,55.8"};
+    QProcess p; // under a pseudo-terminal, as a user runs it
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZELVANO_HOME"), folder.path());
+    p.setProcessEnvironment(env);
+    QStringList quoted;
+    for (const QString& a : QStringList{QStringLiteral(ZELVANO_CLI)} + args)
+        quoted << u'\'' + a + u'\'';
+    p.start(QStringLiteral("script"), {"-qfec", quoted.join(u' '), "/dev/null"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString screen = QString::fromUtf8(p.readAllStandardOutput());
+    std::set<qint64> seen;
+    qint64 all = 0;
+    static const QRegularExpression bar(QStringLiteral("\\[[#.]{30}\\] (\\d+)/(\\d+) "));
+    for (auto m = bar.globalMatch(screen); m.hasNext();) {
+        const auto match = m.next();
+        seen.insert(match.captured(1).toLongLong());
+        all = match.captured(2).toLongLong();
+    }
+    const QJsonObject json = QJsonDocument::fromJson(screen.mid(screen.indexOf(u'{')).toUtf8()).object();
+    const int tiles = json["tileCount"].toInt();
+    ASSERT_GT(tiles, 20) << screen.toStdString();
+    EXPECT_EQ(all, 2 * tiles); // each tile, then its parent
+    // The first piece has about an eighth of the bar: the bar moves within it.
+    const auto firstMove = seen.upper_bound(0);
+    ASSERT_NE(firstMove, seen.end());
+    EXPECT_LE(*firstMove, all / 8) << "the bar moved only between pieces";
+    EXPECT_GT(*seen.rbegin(), tiles) << "the generation pass was not counted";
+    EXPECT_LE(*seen.rbegin(), all);
 }
 
 // The copy of the cached tiles, then calibration only; an area where nothing is cached copies nothing.

@@ -137,3 +137,13 @@ TEST(GridWalk, GenerationListsEveryLevelUpToTheJobs) {
     EXPECT_EQ(from, built.size());
     EXPECT_EQ(JobTileList::forLevel(selectionGrid(10, topLeft, bottomRight)).size(), 6u); // 3 columns, 2 rows
 }
+
+// A visitor that says stop ends the walk there, however large the grid: a cancelled copy of a million
+// tiles stops at once instead of walking the rest.
+TEST(GridWalk, AVisitorEndsTheWalk) {
+    const GridRect world{20, {20, 0, 0}, 0, 0, std::int64_t{256} << 20, std::int64_t{256} << 20};
+    ASSERT_EQ(gridTileCount(world), std::uint64_t{1} << 40);
+    int visited = 0;
+    walkGrid(world, [&](const TileId&, std::int64_t, std::int64_t) { return ++visited < 5; });
+    EXPECT_EQ(visited, 5);
+}
