@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,8 +43,13 @@ ViewLoader::ViewLoader(std::vector<jtype> queue, FetchContext context, const Fet
 
 void ViewLoader::run() {
     // Below the UI thread, as an ordinary thread with a higher nice value: never the idle class, which a
-    // busy machine starves. On Linux the nice value of one thread is its own.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLoaderNice);
+    // busy machine starves. On Linux the nice value of one thread is its own, first that of the thread that
+    // made it; a step above it, not a fixed value, which a program started at nice 10 would put above
+    // its own window.
+    const id_t self = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int inherited = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, self, std::min(inherited + kLoaderNiceStep, 19));
     geo::seedMirrorRandom();
     bool lastRepainted = false;
     for (jtype& r : queue_) {

@@ -20,10 +20,11 @@
 
 namespace zelvano {
 
-// The nice value of a loader thread: a little below the UI thread and ordinary work, so that it still has
-// most of a fair share on a busy machine (with two busy processes on two cores, nice 10 made a cold view
-// five times slower; the idle class, thirty times).
-inline constexpr int kLoaderNice = 1;
+// How much nicer a loader thread is than the thread that started it (the UI thread, whatever nice the
+// program was started with): a little below it, so that it still has most of a fair share on a busy
+// machine (with two busy processes on two cores, nice 10 made a cold view five times slower; the idle
+// class, thirty times).
+inline constexpr int kLoaderNiceStep = 1;
 
 // The number of loaders still running, and a wait for the last one to end. Any thread.
 class LoaderCount {

@@ -35,8 +35,11 @@ std::vector<ThreadPriority> threadPriorities() {
 class LoaderPriorityTest : public FetchFixture {};
 
 // A loader runs below the UI thread as an ordinary thread with a higher nice value, never in the idle
-// class, which two busy processes on a two-core machine starve for tens of seconds.
+// class, which two busy processes on a two-core machine starve for tens of seconds: one step above the
+// thread that started it, whatever nice the program was started with.
 TEST_F(LoaderPriorityTest, ALoaderIsNicedNotIdle) {
+    const int started = ::getpriority(PRIO_PROCESS, 0); // 0, or 10 under `nice`
+    ASSERT_LT(started, 19);
     SilentServer silent;
     settings.templates.satellite = silent.base() + QStringLiteral("/kh?t=t");
     refreshContext();
@@ -50,10 +53,10 @@ TEST_F(LoaderPriorityTest, ALoaderIsNicedNotIdle) {
     int loaders = 0;
     for (const ThreadPriority& t : threadPriorities()) {
         EXPECT_NE(t.policy, SCHED_IDLE);
-        loaders += t.policy == SCHED_OTHER && t.nice == kLoaderNice;
+        loaders += t.policy == SCHED_OTHER && t.nice == started + kLoaderNiceStep;
     }
     EXPECT_EQ(loaders, 1);
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), 0); // the thread of the window keeps its own
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), started); // the thread of the window keeps its own
     session.stopAll();
     EXPECT_TRUE(session.waitForLoaders(std::chrono::seconds(20)));
 }
