@@ -23,8 +23,11 @@ int settingsCommand(const QStringList& args) {
     for (auto it = assignments.crbegin(); it != assignments.crend(); ++it) {
         const qsizetype eq = it->indexOf(u'=');
         if (eq <= 0 || !(setExtraSettingByName(extra, it->left(eq), it->mid(eq + 1)) ||
-                         setSettingByName(settings, it->left(eq), it->mid(eq + 1))))
+                         setSettingByName(settings, it->left(eq), it->mid(eq + 1)))) {
+            if (const auto range = eq > 0 ? settingRangeText(it->left(eq)) : std::nullopt)
+                throw UsageError{QStringLiteral("--set %1: %2 takes %3").arg(*it, it->left(eq), *range)};
             throw UsageError{QStringLiteral("--set %1: no such setting, or not a value for it").arg(*it)};
+        }
     }
 
     QJsonObject json = settingsAsJson(

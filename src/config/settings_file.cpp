@@ -7,6 +7,7 @@
 #include <QJsonArray>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -31,6 +32,14 @@ struct Line {
     Field<WorkMode> mode = nullptr;
     WorkMode modeValue = WorkMode::CacheAndInternet;
     std::optional<int> malformed; // what a non-integer line gives where that is not the default
+    // The values the program offers for the setting, which setSettingByName keeps to (the file is read as
+    // it stands).
+    struct Range {
+        double min;
+        double max;
+        int step = 0; // integers: only multiples of it; 0: any
+    };
+    std::optional<Range> range;
     int window = 0;
     QString (*written)(const Settings&) = nullptr; // lines that are written but ignored on reading
 };
@@ -53,14 +62,20 @@ Line integer(const char* name, Field<int> f, std::optional<int> malformed = {}) 
     l.malformed = malformed;
     return l;
 }
+Line integer(const char* name, Field<int> f, double min, double max, int step = 0) {
+    Line l = integer(name, f);
+    l.range = Line::Range{min, max, step};
+    return l;
+}
 Line text(const char* name, Field<QString> f) {
     Line l = makeLine(Kind::Text, name);
     l.text = f;
     return l;
 }
-Line decimal(Kind kind, const char* name, Field<double> f) {
+Line decimal(Kind kind, const char* name, Field<double> f, double limit) {
     Line l = makeLine(kind, name);
     l.decimal = f;
+    l.range = Line::Range{-limit, limit};
     return l;
 }
 Line workModeFlag(Field<WorkMode> f, WorkMode value, const char* letter) {
@@ -115,73 +130,73 @@ std::vector<Line> makeLines() {
     l.push_back(written([](const Settings& s) {                                              // 10
         return QString::number(1 + s.primarySatelliteTemplate.lastIndexOf(u'=') + 1);
     }));
-    l.push_back(integer("searchLatHemisphere", FIELD(int, searchLatHemisphere)));                // 11
-    l.push_back(integer("searchLonHemisphere", FIELD(int, searchLonHemisphere)));                // 12
-    l.push_back(written([](const Settings&) { return QStringLiteral("-"); }));                   // 13
-    l.push_back(integer("searchZoomIndex", FIELD(int, searchZoomIndex)));                        // 14
-    l.push_back(written([](const Settings& s) { return QString::number(s.windowHeight); }));     // 15
-    l.push_back(written([](const Settings& s) { return QString::number(s.windowWidth); }));      // 16
-    l.push_back(integer("panelJpegIndex", FIELD(int, panelJpegIndex)));                          // 17
-    l.push_back(written([](const Settings& s) { return QString::number(s.windowTop); }));        // 18
-    l.push_back(integer("retryCount", FIELD(int, retryCount)));                                  // 19
-    l.push_back(integer("writeErrorLimit", FIELD(int, writeErrorLimit)));                        // 20
-    l.push_back(integer("fetchErrorLimit", FIELD(int, fetchErrorLimit)));                        // 21
-    l.push_back(integer("badFileErrorLimit", FIELD(int, badFileErrorLimit)));                    // 22
-    l.push_back(text("cacheFolder", FIELD(QString, cacheFolder)));                               // 23
-    l.push_back(flag("useCacheFolder", "c", FIELD(bool, useCacheFolder)));                       // 24
-    l.push_back(integer("retryInterval", FIELD(int, retryInterval)));                            // 25
-    l.push_back(decimal(Kind::CommaDecimal, "viewLatitude", FIELD(double, viewLatitude)));       // 26
-    l.push_back(decimal(Kind::CommaDecimal, "viewLongitude", FIELD(double, viewLongitude)));     // 27
-    l.push_back(integer("viewZoom", FIELD(int, viewZoom)));                                      // 28
-    l.push_back(flag("errorControl", "e", FIELD(bool, errorControl)));                           // 29
-    appendLayout<0>(l);                                                                          // 30-36
-    appendLayout<1>(l);                                                                          // 37-44
-    appendLayout<2>(l);                                                                          // 45-52
-    l.push_back(integer("windowHeight", FIELD(int, windowHeight), 480));                         // 53
-    l.push_back(integer("windowWidth", FIELD(int, windowWidth), 640));                           // 54
-    l.push_back(integer("windowTop", FIELD(int, windowTop), 0));                                 // 55
-    l.push_back(integer("windowLeft", FIELD(int, windowLeft), 0));                               // 56
-    l.push_back(integer("jobZoomIndex", FIELD(int, jobZoomIndex)));                              // 57
-    l.push_back(flag("autoGenerate", "g", FIELD(bool, autoGenerate)));                           // 58
-    l.push_back(flag("autoGenerateReplace", "G", FIELD(bool, autoGenerateReplace)));             // 59
-    l.push_back(flag("useExtraCaches", "z", FIELD(bool, useExtraCaches)));                       // 60
-    l.push_back(flag("showLogAuto", "l", FIELD(bool, showLogAuto)));                             // 61
-    l.push_back(flag("calibMapInfo", "M", FIELD(bool, calibMapInfo)));                           // 62
-    l.push_back(flag("calibOzi", "O", FIELD(bool, calibOzi)));                                   // 63
-    l.push_back(makeLine(Kind::Mouse, "mouseMode"));                                             // 64
-    l.push_back(integer("autoGenerateQuality", FIELD(int, autoGenerateQuality)));                // 65
-    l.push_back(flag("stitchAddCoords", "K", FIELD(bool, stitchAddCoords)));                     // 66
-    l.push_back(integer("stitchPieceWidth", FIELD(int, stitchPieceWidth)));                      // 67
-    l.push_back(integer("stitchPieceHeight", FIELD(int, stitchPieceHeight)));                    // 68
-    l.push_back(text("copyFolder", FIELD(QString, copyFolder)));                                 // 69
-    l.push_back(flag("generateReplace", "g", FIELD(bool, generateReplace)));                     // 70
-    l.push_back(workModeFlag(FIELD(WorkMode, jobWorkMode), CacheOnly, "c"));                     // 71
-    l.push_back(workModeFlag(FIELD(WorkMode, jobWorkMode), InternetOnly, "i"));                  // 72
-    l.push_back(workModeFlag(FIELD(WorkMode, jobWorkMode), CacheAndInternet, "ci"));             // 73
-    l.push_back(integer("jobJpegQuality", FIELD(int, jobJpegQuality)));                          // 74
-    l.push_back(flag("stitchSplit", "D", FIELD(bool, stitchSplit)));                             // 75
-    l.push_back(flag("copyCalibrationOnly", "N", FIELD(bool, copyCalibrationOnly)));             // 76
-    l.push_back(flag("primaryMirrors", "Q", FIELD(bool, primaryMirrors)));                       // 77
-    l.push_back(flag("singleFolderCache", "O", FIELD(bool, singleFolderCache)));                 // 78
-    l.push_back(text("primaryMapTemplate", FIELD(QString, primaryMapTemplate)));                 // 79
-    l.push_back(text("primaryHybridTemplate", FIELD(QString, primaryHybridTemplate)));           // 80
-    l.push_back(flag("viewMap", "M", FIELD(bool, viewMap)));                                     // 81
-    l.push_back(flag("viewSatellite", "S", FIELD(bool, viewSatellite)));                         // 82
-    l.push_back(flag("jobMap", "M", FIELD(bool, jobMap)));                                       // 83
-    l.push_back(flag("jobSatellite", "S", FIELD(bool, jobSatellite)));                           // 84
-    l.push_back(flag("calibArcGis", "A", FIELD(bool, calibArcGis)));                             // 85
-    l.push_back(text("languageFile", FIELD(QString, languageFile)));                             // 86
-    l.push_back(written([](const Settings&) { return QStringLiteral(" "); }));                   // 87
-    l.push_back(flag("calibSeeYou", "S", FIELD(bool, calibSeeYou)));                             // 88
-    l.push_back(decimal(Kind::PointDecimal, "selectionTop", FIELD(double, selectionTop)));       // 89
-    l.push_back(decimal(Kind::PointDecimal, "selectionLeft", FIELD(double, selectionLeft)));     // 90
-    l.push_back(decimal(Kind::PointDecimal, "selectionBottom", FIELD(double, selectionBottom))); // 91
-    l.push_back(decimal(Kind::PointDecimal, "selectionRight", FIELD(double, selectionRight)));   // 92
-    l.push_back(text("secondaryAerialTemplate", FIELD(QString, secondaryAerialTemplate)));       // 93
-    l.push_back(text("secondaryHybridTemplate", FIELD(QString, secondaryHybridTemplate)));       // 94
-    l.push_back(text("secondaryRoadTemplate", FIELD(QString, secondaryRoadTemplate)));           // 95
-    l.push_back(flag("useSecondaryService", "L", FIELD(bool, useSecondaryService)));             // 96
-    l.push_back(flag("secondaryMirrors", "M", FIELD(bool, secondaryMirrors)));                   // 97
+    l.push_back(integer("searchLatHemisphere", FIELD(int, searchLatHemisphere), 0, 1));              // 11
+    l.push_back(integer("searchLonHemisphere", FIELD(int, searchLonHemisphere), 0, 1));              // 12
+    l.push_back(written([](const Settings&) { return QStringLiteral("-"); }));                       // 13
+    l.push_back(integer("searchZoomIndex", FIELD(int, searchZoomIndex), 0, 23));                     // 14
+    l.push_back(written([](const Settings& s) { return QString::number(s.windowHeight); }));         // 15
+    l.push_back(written([](const Settings& s) { return QString::number(s.windowWidth); }));          // 16
+    l.push_back(integer("panelJpegIndex", FIELD(int, panelJpegIndex), 0, 9));                        // 17
+    l.push_back(written([](const Settings& s) { return QString::number(s.windowTop); }));            // 18
+    l.push_back(integer("retryCount", FIELD(int, retryCount), 1, 10));                               // 19
+    l.push_back(integer("writeErrorLimit", FIELD(int, writeErrorLimit), 1, 50));                     // 20
+    l.push_back(integer("fetchErrorLimit", FIELD(int, fetchErrorLimit), 1, 100));                    // 21
+    l.push_back(integer("badFileErrorLimit", FIELD(int, badFileErrorLimit), 1, 200));                // 22
+    l.push_back(text("cacheFolder", FIELD(QString, cacheFolder)));                                   // 23
+    l.push_back(flag("useCacheFolder", "c", FIELD(bool, useCacheFolder)));                           // 24
+    l.push_back(integer("retryInterval", FIELD(int, retryInterval), 1, 60));                         // 25
+    l.push_back(decimal(Kind::CommaDecimal, "viewLatitude", FIELD(double, viewLatitude), 90));       // 26
+    l.push_back(decimal(Kind::CommaDecimal, "viewLongitude", FIELD(double, viewLongitude), 180));    // 27
+    l.push_back(integer("viewZoom", FIELD(int, viewZoom), 1, 24));                                   // 28
+    l.push_back(flag("errorControl", "e", FIELD(bool, errorControl)));                               // 29
+    appendLayout<0>(l);                                                                              // 30-36
+    appendLayout<1>(l);                                                                              // 37-44
+    appendLayout<2>(l);                                                                              // 45-52
+    l.push_back(integer("windowHeight", FIELD(int, windowHeight), 480));                             // 53
+    l.push_back(integer("windowWidth", FIELD(int, windowWidth), 640));                               // 54
+    l.push_back(integer("windowTop", FIELD(int, windowTop), 0));                                     // 55
+    l.push_back(integer("windowLeft", FIELD(int, windowLeft), 0));                                   // 56
+    l.push_back(integer("jobZoomIndex", FIELD(int, jobZoomIndex), 0, 23));                           // 57
+    l.push_back(flag("autoGenerate", "g", FIELD(bool, autoGenerate)));                               // 58
+    l.push_back(flag("autoGenerateReplace", "G", FIELD(bool, autoGenerateReplace)));                 // 59
+    l.push_back(flag("useExtraCaches", "z", FIELD(bool, useExtraCaches)));                           // 60
+    l.push_back(flag("showLogAuto", "l", FIELD(bool, showLogAuto)));                                 // 61
+    l.push_back(flag("calibMapInfo", "M", FIELD(bool, calibMapInfo)));                               // 62
+    l.push_back(flag("calibOzi", "O", FIELD(bool, calibOzi)));                                       // 63
+    l.push_back(makeLine(Kind::Mouse, "mouseMode"));                                                 // 64
+    l.push_back(integer("autoGenerateQuality", FIELD(int, autoGenerateQuality), 10, 100, 10));       // 65
+    l.push_back(flag("stitchAddCoords", "K", FIELD(bool, stitchAddCoords)));                         // 66
+    l.push_back(integer("stitchPieceWidth", FIELD(int, stitchPieceWidth), 256, INT_MAX));            // 67
+    l.push_back(integer("stitchPieceHeight", FIELD(int, stitchPieceHeight), 256, INT_MAX));          // 68
+    l.push_back(text("copyFolder", FIELD(QString, copyFolder)));                                     // 69
+    l.push_back(flag("generateReplace", "g", FIELD(bool, generateReplace)));                         // 70
+    l.push_back(workModeFlag(FIELD(WorkMode, jobWorkMode), CacheOnly, "c"));                         // 71
+    l.push_back(workModeFlag(FIELD(WorkMode, jobWorkMode), InternetOnly, "i"));                      // 72
+    l.push_back(workModeFlag(FIELD(WorkMode, jobWorkMode), CacheAndInternet, "ci"));                 // 73
+    l.push_back(integer("jobJpegQuality", FIELD(int, jobJpegQuality), 10, 100, 10));                 // 74
+    l.push_back(flag("stitchSplit", "D", FIELD(bool, stitchSplit)));                                 // 75
+    l.push_back(flag("copyCalibrationOnly", "N", FIELD(bool, copyCalibrationOnly)));                 // 76
+    l.push_back(flag("primaryMirrors", "Q", FIELD(bool, primaryMirrors)));                           // 77
+    l.push_back(flag("singleFolderCache", "O", FIELD(bool, singleFolderCache)));                     // 78
+    l.push_back(text("primaryMapTemplate", FIELD(QString, primaryMapTemplate)));                     // 79
+    l.push_back(text("primaryHybridTemplate", FIELD(QString, primaryHybridTemplate)));               // 80
+    l.push_back(flag("viewMap", "M", FIELD(bool, viewMap)));                                         // 81
+    l.push_back(flag("viewSatellite", "S", FIELD(bool, viewSatellite)));                             // 82
+    l.push_back(flag("jobMap", "M", FIELD(bool, jobMap)));                                           // 83
+    l.push_back(flag("jobSatellite", "S", FIELD(bool, jobSatellite)));                               // 84
+    l.push_back(flag("calibArcGis", "A", FIELD(bool, calibArcGis)));                                 // 85
+    l.push_back(text("languageFile", FIELD(QString, languageFile)));                                 // 86
+    l.push_back(written([](const Settings&) { return QStringLiteral(" "); }));                       // 87
+    l.push_back(flag("calibSeeYou", "S", FIELD(bool, calibSeeYou)));                                 // 88
+    l.push_back(decimal(Kind::PointDecimal, "selectionTop", FIELD(double, selectionTop), 90));       // 89
+    l.push_back(decimal(Kind::PointDecimal, "selectionLeft", FIELD(double, selectionLeft), 180));    // 90
+    l.push_back(decimal(Kind::PointDecimal, "selectionBottom", FIELD(double, selectionBottom), 90)); // 91
+    l.push_back(decimal(Kind::PointDecimal, "selectionRight", FIELD(double, selectionRight), 180));  // 92
+    l.push_back(text("secondaryAerialTemplate", FIELD(QString, secondaryAerialTemplate)));           // 93
+    l.push_back(text("secondaryHybridTemplate", FIELD(QString, secondaryHybridTemplate)));           // 94
+    l.push_back(text("secondaryRoadTemplate", FIELD(QString, secondaryRoadTemplate)));               // 95
+    l.push_back(flag("useSecondaryService", "L", FIELD(bool, useSecondaryService)));                 // 96
+    l.push_back(flag("secondaryMirrors", "M", FIELD(bool, secondaryMirrors)));                       // 97
     return l;
 }
 
@@ -386,6 +401,28 @@ bool setToolWindowField(Settings& settings, const QString& name, const QString& 
 
 } // namespace
 
+namespace {
+
+bool within(const Line& line, double v) {
+    if (!line.range) return true;
+    return v >= line.range->min && v <= line.range->max &&
+           (line.range->step == 0 || std::fmod(v, line.range->step) == 0);
+}
+
+} // namespace
+
+std::optional<QString> settingRangeText(const QString& name) {
+    for (const Line& line : lineTable()) {
+        if (!line.name || name != QLatin1String(line.name) || !line.range) continue;
+        const Line::Range& r = *line.range;
+        if (r.max == INT_MAX) return QStringLiteral("at least %1").arg(r.min);
+        QString text = QStringLiteral("%1 to %2").arg(r.min).arg(r.max);
+        if (r.step) text += QStringLiteral(" in steps of %1").arg(r.step);
+        return text;
+    }
+    return std::nullopt;
+}
+
 bool setSettingByName(Settings& settings, const QString& name, const QString& value) {
     if (name.startsWith(u"toolWindowLayout.")) return setToolWindowField(settings, name, value);
     if (name == QLatin1String("workMode") || name == QLatin1String("jobWorkMode")) {
@@ -406,7 +443,7 @@ bool setSettingByName(Settings& settings, const QString& name, const QString& va
             line.flag(settings) = value == QLatin1String("true");
             return true;
         case Kind::Integer:
-            if (const auto v = parseInt32(value)) {
+            if (const auto v = parseInt32(value); v && within(line, *v)) {
                 line.integer(settings) = *v;
                 return true;
             }
@@ -416,7 +453,7 @@ bool setSettingByName(Settings& settings, const QString& name, const QString& va
             return true;
         case Kind::CommaDecimal:
         case Kind::PointDecimal:
-            if (const auto v = parseDecimal(value, u'.')) {
+            if (const auto v = parseDecimal(value, u'.'); v && within(line, *v)) {
                 line.decimal(settings) = *v;
                 return true;
             }

@@ -37,8 +37,12 @@ bool saveSettings(const Settings& settings, const QString& programFolder);
 
 // Sets one setting by its name from text: flags "true"/"false", numbers with a point, work modes by the
 // names settingsAsJson uses, mouseMode "S" or "C", a tool window's field as "toolWindowLayout.2.visible".
-// False for an unknown name or a value of the wrong kind.
+// False for an unknown name, a value of the wrong kind, or one outside the values the program offers for
+// the setting (settingRangeText).
 bool setSettingByName(Settings& settings, const QString& name, const QString& value);
+// "1 to 24", "10 to 100 in steps of 10", "at least 256": the values a setting takes; nothing for a
+// setting that takes any value of its kind.
+std::optional<QString> settingRangeText(const QString& name);
 
 enum class Secrets { Masked, Shown };
 

@@ -152,6 +152,43 @@ TEST(CliSettings, SaveWritesTheFileBackAndReportsFailure) {
     EXPECT_EQ(folder.read(QStringLiteral("ZLV2.ini")), saved);
 }
 
+// A value outside those the program offers is refused with the range (exit 2) and nothing is saved; one
+// inside is taken.
+TEST(CliSettings, SetRefusesValuesOutsideTheirRange) {
+    test::TempProgramFolder folder;
+    struct Case {
+        const char* assignment;
+        const char* says; // nothing: taken
+    };
+    const Case cases[] = {
+        {"viewZoom=99", "viewZoom takes 1 to 24"},
+        {"viewZoom=0", "viewZoom takes 1 to 24"},
+        {"jobJpegQuality=1000", "jobJpegQuality takes 10 to 100 in steps of 10"},
+        {"jobJpegQuality=85", "jobJpegQuality takes 10 to 100 in steps of 10"},
+        {"retryCount=-5", "retryCount takes 1 to 10"},
+        {"jobZoomIndex=24", "jobZoomIndex takes 0 to 23"},
+        {"stitchPieceWidth=10", "stitchPieceWidth takes at least 256"},
+        {"selectionTop=91", "selectionTop takes -90 to 90"},
+        {"viewZoom=24", nullptr},
+        {"jobJpegQuality=90", nullptr},
+        {"retryCount=10", nullptr},
+        {"stitchPieceWidth=256", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        const QByteArray before = folder.read(QStringLiteral("ZLV2.ini"));
+        const CliRun run = cli(folder, {"settings", "--set", c.assignment, "--save"});
+        if (c.says) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+            EXPECT_EQ(folder.read(QStringLiteral("ZLV2.ini")), before);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        }
+    }
+    EXPECT_EQ(cli(folder, {"settings"}).json()["jobJpegQuality"].toInt(), 90);
+}
+
 class CliFetch : public ::testing::Test {
 protected:
     CliFetch() {
