@@ -15,6 +15,8 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"ended with failures:"},
     {u"Не удалось прочитать или записать файлов: %1. Первый из них: %2", // 219
      u"Files that could not be read or written: %1. The first: %2"},
+    {u"Папка не указана: кэш остается в папке Cache рядом с программой.", // 220
+     u"No folder given: the cache stays in the Cache folder beside the program."},
 }};
 
 } // namespace zelvano

@@ -17,11 +17,12 @@ extern const std::array<const char16_t*, kLanguageEntryCount> kEnglishTexts;
 
 // The texts after entry 214, by their numbers.
 enum AddedEntry : int {
-    kJobCountsLine = 215,   // the job's closing line: obtained %1, failed %2, skipped %3
-    kJobHoldsNoTile = 216,  // a job refused before it is built: no tile at its level
-    kJobTooLarge = 217,     // a job refused before it is built: %1 tiles do not fit
-    kJobFailedStatus = 218, // the status line of a job that ended without some of its tiles
-    kCopyProblems = 219,    // after a copy: %1 files could not be read or written, the first %2
+    kJobCountsLine = 215,       // the job's closing line: obtained %1, failed %2, skipped %3
+    kJobHoldsNoTile = 216,      // a job refused before it is built: no tile at its level
+    kJobTooLarge = 217,         // a job refused before it is built: %1 tiles do not fit
+    kJobFailedStatus = 218,     // the status line of a job that ended without some of its tiles
+    kCopyProblems = 219,        // after a copy: %1 files could not be read or written, the first %2
+    kCacheFolderNotGiven = 220, // the settings dialog: the cache folder is ticked but empty
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

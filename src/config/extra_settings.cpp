@@ -4,17 +4,13 @@
 
 namespace zelvano {
 
-namespace {
-
-QString iniPath(const QString& folder) {
+QString extraSettingsPath(const QString& folder) {
     return folder + QStringLiteral("/Zelvano.ini");
 }
 
-} // namespace
-
 ExtraSettings loadExtraSettings(const QString& folder) {
     ExtraSettings extra;
-    const QSettings ini(iniPath(folder), QSettings::IniFormat);
+    const QSettings ini(extraSettingsPath(folder), QSettings::IniFormat);
     bool ok = false;
     const int connections = ini.value(QStringLiteral("download/connections")).toInt(&ok);
     if (ok && connections >= kMinDownloadConnections && connections <= kMaxDownloadConnections)
@@ -32,7 +28,7 @@ bool setExtraSettingByName(ExtraSettings& extra, const QString& name, const QStr
 }
 
 bool saveExtraSettings(const QString& folder, const ExtraSettings& extra) {
-    QSettings ini(iniPath(folder), QSettings::IniFormat);
+    QSettings ini(extraSettingsPath(folder), QSettings::IniFormat);
     ini.setValue(QStringLiteral("download/connections"), extra.downloadConnections);
     ini.sync(); // QSettings writes through a temporary file and renames it
     return ini.status() == QSettings::NoError;

@@ -16,6 +16,9 @@ struct ExtraSettings {
     bool operator==(const ExtraSettings&) const = default;
 };
 
+// Zelvano.ini in the program folder.
+QString extraSettingsPath(const QString& programFolder);
+
 ExtraSettings loadExtraSettings(const QString& programFolder);
 // "downloadConnections" = a number from 1 to 8; false for another name or value.
 bool setExtraSettingByName(ExtraSettings& extra, const QString& name, const QString& value);

@@ -9,7 +9,9 @@ QString Settings::defaultCopyFolder() {
 }
 
 QString cacheRoot(const Settings& settings, const QString& programFolder) {
-    if (settings.useCacheFolder) return settings.cacheFolder + u'/';
+    // A folder that is ticked but not given is no folder: the cache stays in the program folder rather than
+    // at the root of the file system.
+    if (settings.useCacheFolder && !settings.cacheFolder.trimmed().isEmpty()) return settings.cacheFolder + u'/';
     return programFolder + QStringLiteral("/Cache/");
 }
 

@@ -312,13 +312,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     collectSettings(); // while the tool windows still show as the user left them
     hide();
-    if (!saveSettings(state_.settings, state_.folder)) // the old file stays whole; say which one was not written
-        QMessageBox::warning(nullptr, state_.language->languageText(36),
-                             state_.language->languageText(35) + u'\n' + settingsFilePath(state_.folder));
+    saveSettingsOrSay(nullptr);
     stopJobs();
     session_->stopAll(); // transfers in flight end at once
     waitForLoaders(20000);
     event->accept();
+}
+
+// The settings file written; when it cannot be, the old one stays whole and a box says which was not
+// written, over `parent` (none once the window is hidden).
+void MainWindow::saveSettingsOrSay(QWidget* parent) {
+    if (!saveSettings(state_.settings, state_.folder))
+        QMessageBox::warning(parent, state_.language->languageText(36),
+                             state_.language->languageText(35) + u'\n' + settingsFilePath(state_.folder));
 }
 
 bool MainWindow::waitForLoaders(int ms) {

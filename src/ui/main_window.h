@@ -88,6 +88,7 @@ private:
     void applyLanguage();
     void applySettings();
     void collectSettings();
+    void saveSettingsOrSay(QWidget* parent);
     void FormShow();
     void FormActivate();
     void connectToolWindows();

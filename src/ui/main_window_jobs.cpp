@@ -98,7 +98,7 @@ void MainWindow::SpeedButton2Click() {
         UpdateLayerButton();
     }
     collectSettings();
-    saveSettings(s, state_.folder);
+    saveSettingsOrSay(this);
     if (s.singleFolderCache && jobMap) return;
     const SelectionCorners corners = jobDialog_->corners();
     setSelectionCorners(s, orderedCorners(jobDialog_->level(), corners.topLeft, corners.bottomRight));

@@ -8,6 +8,8 @@
 #include "config/settings_file.h"
 #include "ui/settings_dialog.h"
 
+#include <QMessageBox>
+
 namespace zelvano {
 
 void MainWindow::ToolButton6Click() {
@@ -24,8 +26,10 @@ void MainWindow::ToolButton6Click() {
         FormShow(); // the language on every window again, the zoom slider
         state_.extraCaches = loadCacheList(state_.folder);
         RefreshView(); // with the cache root the settings now give
-        saveSettings(s, state_.folder);
-        saveExtraSettings(state_.folder, extra);
+        saveSettingsOrSay(this);
+        if (!saveExtraSettings(state_.folder, extra))
+            QMessageBox::warning(this, state_.language->languageText(36),
+                                 state_.language->languageText(36) + u'\n' + extraSettingsPath(state_.folder));
     }
     SetInputEnabled(true);
 }

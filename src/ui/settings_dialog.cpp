@@ -227,6 +227,8 @@ QWidget* SettingsDialog::cacheTab() {
     folderRow->addWidget(cacheFolder_, 1);
     folderRow->addWidget(browseCache_);
     box->addLayout(folderRow);
+    cacheFolderNote_ = named(wrapped(new QLabel), "CacheFolderNote");
+    box->addWidget(cacheFolderNote_);
     singleFolder_ = named(new QCheckBox, "CheckBox12");
     auto* convert = named(new QPushButton, "Button4");
     auto* convertRow = new QHBoxLayout;
@@ -269,6 +271,7 @@ QWidget* SettingsDialog::cacheTab() {
     genBox->addLayout(qualityRow);
     genBox->addWidget(genHelp);
     connect(useCacheFolder_, &QCheckBox::toggled, this, &SettingsDialog::CheckBox4Click);
+    connect(cacheFolder_, &QLineEdit::textChanged, this, &SettingsDialog::CheckBox4Click);
     connect(extraCaches_, &QCheckBox::toggled, this, &SettingsDialog::CheckBox7Click);
     connect(addExtra_, &QPushButton::clicked, this, &SettingsDialog::Button2Click);
     connect(removeExtra_, &QPushButton::clicked, this, &SettingsDialog::Button3Click);
@@ -280,6 +283,7 @@ QWidget* SettingsDialog::cacheTab() {
     });
     caption(place, 129);
     caption(useCacheFolder_, 130);
+    caption(cacheFolderNote_, kCacheFolderNotGiven);
     caption(singleFolder_, 131);
     caption(convert, 132);
     caption(where, 133);

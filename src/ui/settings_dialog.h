@@ -105,8 +105,9 @@ private:
     QLineEdit *aerialTemplate_ = nullptr, *secHybridTemplate_ = nullptr, *roadTemplate_ = nullptr; // 10, 20, 22
     QCheckBox* secondaryMirrors_ = nullptr;                                                        // CheckBox15
     QRadioButton *primaryService_ = nullptr, *secondaryService_ = nullptr;                         // 9, 10
-    QCheckBox* useCacheFolder_ = nullptr;                                                          // CheckBox4
-    QLineEdit* cacheFolder_ = nullptr;                                                             // Edit16
+    QLabel* cacheFolderNote_ = nullptr;   // shown while the folder is ticked but not given
+    QCheckBox* useCacheFolder_ = nullptr; // CheckBox4
+    QLineEdit* cacheFolder_ = nullptr;    // Edit16
     QPushButton* browseCache_ = nullptr;
     QCheckBox* singleFolder_ = nullptr; // CheckBox12
     QCheckBox* extraCaches_ = nullptr;  // CheckBox7

@@ -147,6 +147,7 @@ void SettingsDialog::CheckBox3Click() {
 void SettingsDialog::CheckBox4Click() {
     cacheFolder_->setVisible(useCacheFolder_->isChecked());
     browseCache_->setVisible(useCacheFolder_->isChecked());
+    cacheFolderNote_->setVisible(useCacheFolder_->isChecked() && cacheFolder_->text().trimmed().isEmpty());
 }
 
 void SettingsDialog::CheckBox7Click() {

@@ -291,6 +291,12 @@ TEST(SettingsFile, EverySettingRoundTripsByteForByte) {
     EXPECT_EQ(s.languageFile, QStringLiteral("Test.txt"));
     EXPECT_EQ(cacheRoot(s, QStringLiteral("/prog")), QStringLiteral("/srv/tiles/"));
     EXPECT_EQ(cacheRoot(Settings{}, QStringLiteral("/prog")), QStringLiteral("/prog/Cache/"));
+    Settings ticked; // the folder ticked but not given is no folder: never the root of the file system
+    ticked.useCacheFolder = true;
+    for (const QString& empty : {QString(), QStringLiteral("  ")}) {
+        ticked.cacheFolder = empty;
+        EXPECT_EQ(cacheRoot(ticked, QStringLiteral("/prog")), QStringLiteral("/prog/Cache/"));
+    }
 
     test::TempProgramFolder other;
     ASSERT_TRUE(saveSettings(s, other.path()));

@@ -51,6 +51,55 @@ TEST_F(SettingsTest, AcceptingWithoutChangesKeepsEverySettingAndWritesTheFile) {
     EXPECT_EQ(reopenedOn, 4);
 }
 
+// Cancel after changes leaves every setting as it was; OK with a settings file that cannot be written
+// says so and keeps the old file whole.
+TEST_F(SettingsTest, CancelChangesNothingAndAFailedSaveSaysSo) {
+    open();
+    const Settings before = w().settings();
+    inDialog(
+        [](QWidget* d) {
+            in<QRadioButton>(d, "RadioButton1")->click(); // cache only
+            in<QCheckBox>(d, "CheckBox3")->setChecked(!in<QCheckBox>(d, "CheckBox3")->isChecked());
+        },
+        false);
+    EXPECT_EQ(w().settings(), before);
+
+    const QString file = folder.file(QStringLiteral("ZLV2.ini"));
+    const QByteArray old = folder.read(QStringLiteral("ZLV2.ini"));
+    QFile::setPermissions(file, QFileDevice::ReadOwner);
+    QString shown;
+    onModal("", [&shown](QWidget* box) {
+        shown = static_cast<QMessageBox*>(box)->text();
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    inDialog([](QWidget* d) { in<QRadioButton>(d, "RadioButton1")->click(); });
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Запись файла ZLV.ini невозможна"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(file));
+    EXPECT_EQ(folder.read(QStringLiteral("ZLV2.ini")), old);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// "Указать" ticked with no folder says where the cache stays instead, and stops saying so once a folder is
+// typed.
+TEST_F(SettingsTest, ACacheFolderTickedButNotGiven) {
+    open();
+    inDialog([](QWidget* d) {
+        auto* tick = in<QCheckBox>(d, "CheckBox4");
+        auto* edit = in<QLineEdit>(d, "Edit16");
+        auto* note = in<QLabel>(d, "CacheFolderNote");
+        in<QTabWidget>(d, "PageControl1")->setCurrentWidget(tick->parentWidget()->parentWidget());
+        tick->setChecked(false);
+        edit->clear();
+        tick->setChecked(true);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QStringLiteral("Папка не указана: кэш остается в папке Cache рядом с программой."));
+        edit->setText(QStringLiteral("/srv/tiles"));
+        EXPECT_FALSE(note->isVisible());
+        edit->clear();
+    });
+    EXPECT_EQ(cacheRoot(w().settings(), folder.path()), folder.path() + QStringLiteral("/Cache/"));
+}
+
 // The restore buttons, the counters off with error control but not the log box, the cache root from the
 // program folder while "Указать" is off (the folder text kept), both layers, the secondary folders.
 TEST_F(SettingsTest, ControlsAndWhatTheyStore) {
