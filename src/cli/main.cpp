@@ -26,6 +26,7 @@ constexpr char kUsage[] =
     "  zelvano-cli stitch --out FILE [--zoom L] [--bbox WEST,SOUTH,EAST,NORTH] [--split WxH|none]\n"
     "                     [--coords-in-name] [--quality Q] [--calib ozi,mapinfo,world,seeyou|none]\n"
     "                     [--mode cache|internet|both] [--layers sat|map|both] [--secondary]\n"
+    "                     [--connections N]\n"
     "      glues the tiles of the box into one JPEG or PNG (by the extension), or into pieces,\n"
     "      with calibration files beside each image; the files written are listed in the summary\n"
     "  zelvano-cli copy [--to FOLDER] [--calibration-only] [--zoom L] [--bbox WEST,SOUTH,EAST,NORTH]\n"
