@@ -363,6 +363,22 @@ TEST_F(JobWorkerTest, GenerationBuildsParentsLevelByLevel) {
         EXPECT_TRUE(log[3].startsWith(QStringLiteral("Начата генерация слоев в10.12.2026"))) << log[3].toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("Генерация вышележащих слоев")));
     }
+
+    // Three children of four: the job writes no parent, whether or not it replaces.
+    QFile::remove(satellitePath(settings.layout, tile("tqqs")));
+    for (const bool replace : {false, true}) {
+        QFile::remove(parent);
+        JobDefinition d;
+        d.kind = JobKind::Generate;
+        d.level = 3;
+        d.topLeft = {85.0, 179.9};
+        d.bottomRight = {66.6, 90.1};
+        d.replaceExisting = replace;
+        const JobSummary summary = runJob(host, build(d));
+        EXPECT_EQ(summary.tilesDone, 6);
+        EXPECT_FALSE(QFile::exists(parent)) << replace;
+        EXPECT_EQ(summary.errors.writeErrors, 0);
+    }
 }
 
 // A download job runs the generation pass when lower-zoom generation is on at its end.

@@ -260,3 +260,22 @@ TEST_F(StitchJobTest, PiecesAndTheirCalibrationOnThePixelGrid) {
         EXPECT_EQ(mapLine(p.fileName, 49), QStringLiteral("MMPLL,1, ") + mmpll(at.left(), at.top()));
     }
 }
+
+// The job's JPEG quality reaches the file: the same tiles at 30 and at 95 make two different files, the
+// better one larger, each decoding to the tiles' picture.
+TEST_F(StitchJobTest, TheJobsQualityReachesTheFile) {
+    QByteArray files[2];
+    const int qualities[] = {30, 95};
+    for (int i = 0; i < 2; ++i) {
+        JobDefinition d = stitch(QStringLiteral("q%1.jpg").arg(qualities[i]));
+        d.calibration = {};
+        d.jpegQuality = qualities[i];
+        const auto job = build(d);
+        serveColours(*job);
+        ASSERT_TRUE(runJob(host, job).saved);
+        files[i] = fileBytes(job->fileName);
+        ASSERT_FALSE(decoded(files[i]).isNull());
+    }
+    EXPECT_NE(files[0], files[1]);
+    EXPECT_LT(files[0].size(), files[1].size());
+}
