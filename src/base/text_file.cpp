@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstring>
 #include <limits>
 #include <string_view>
+#include <system_error>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,7 +79,7 @@ namespace {
 
 // The reason of the last failed step, from errno, when the caller wants it.
 void fail(QString* why) {
-    if (why && why->isEmpty()) *why = QString::fromLocal8Bit(std::strerror(errno));
+    if (why && why->isEmpty()) *why = QString::fromStdString(std::generic_category().message(errno));
 }
 void fail(QString* why, const QString& text) {
     if (why && why->isEmpty()) *why = text;
@@ -157,16 +157,22 @@ Unnamed writeUnnamed(const QString& path, const QByteArray& target, Durability d
         };
         struct stat existing = {};
         const bool replacing = ::stat(target.constData(), &existing) == 0;
+        // Where the file system will not name an unnamed file (a sandbox, some overlays), the named way.
+        const auto refused = [] { return errno == ENOENT || errno == EPERM || errno == EXDEV || errno == EOPNOTSUPP; };
         if (!replacing && link(target)) {
             result = Unnamed::Written;
-        } else if (replacing || errno == EEXIST) { // a file came meanwhile: replaced as any other
+        } else if (!replacing && errno != EEXIST) {
+            result = refused() ? Unnamed::NotThisWay : Unnamed::Failed;
+            if (result == Unnamed::Failed) fail(why);
+        } else { // replacing, or a file came meanwhile: under a temporary name, then renamed over it
             const QByteArray temp = temporaryNameFor(path);
-            if (!link(temp))
+            if (link(temp)) {
+                if (renameIntoPlace(temp, target, why)) result = Unnamed::Written;
+            } else if (refused()) {
+                result = Unnamed::NotThisWay;
+            } else {
                 fail(why);
-            else if (renameIntoPlace(temp, target, why))
-                result = Unnamed::Written;
-        } else {
-            fail(why);
+            }
         }
     }
     if (::close(fd) != 0 && result == Unnamed::Written) {
@@ -245,12 +251,6 @@ bool processRuns(long long pid) {
 }
 
 } // namespace
-
-bool isTemporaryFileName(const QString& name) {
-    const QByteArray bytes = QFile::encodeName(name);
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return temporaryPid(view) != 0;
-}
 
 int removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds minimumAge) {
     DIR* dir = ::opendir(folder.c_str());

@@ -52,9 +52,6 @@ inline constexpr char kTemporaryMark[] = ".zelvano-tmp";
 // "<path>.zelvano-tmp<pid>-<n>": the temporary name of this process's next write of the file.
 QByteArray temporaryNameFor(const QString& path);
 
-// Whether a file name is one of the program's temporary names. Such files are never tiles.
-bool isTemporaryFileName(const QString& name);
-
 // Removes, in one folder (not below it), the program's temporary files that a crash left: those of a
 // process that no longer runs and older than `minimumAge`. Returns how many went. Uses no Qt state, so it
 // may run on a thread of its own until the process ends.

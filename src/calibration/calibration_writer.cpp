@@ -138,6 +138,12 @@ QString describedImage(const CalibrationImage& image) {
     return image.linkedToCache ? image.cacheFile : image.imagePath;
 }
 
+// How the table and the SeeYou entry name it: the tile's whole path in the cache, or the name of the image
+// beside them.
+QString describedName(const CalibrationImage& image) {
+    return image.linkedToCache ? image.cacheFile : fileName(image.imagePath);
+}
+
 } // namespace
 
 QStringList oziLines(const CalibrationImage& image) {
@@ -182,7 +188,7 @@ QStringList oziLines(const CalibrationImage& image) {
 
 QStringList mapInfoLines(const CalibrationImage& image) {
     const Frame fr = frameOf(image);
-    const QString name = image.linkedToCache ? image.cacheFile : fileName(image.imagePath);
+    const QString name = describedName(image);
     QStringList l{QStringLiteral("!table"),
                   QStringLiteral("!version 300"),
                   QStringLiteral("!charset WindowsCyrillic"),
@@ -219,9 +225,8 @@ QStringList worldFileLines(const CalibrationImage& image) {
 
 QString seeYouEntry(const CalibrationImage& image) {
     const Frame fr = frameOf(image);
-    return (image.linkedToCache ? image.cacheFile : fileName(image.imagePath)) + u',' + f(std::abs(fr.tl.lonW), 9) +
-           u',' + f(std::abs(fr.tl.lat), 9) + u',' + f(std::abs(fr.br.lonW), 9) + u',' + f(std::abs(fr.br.lat), 9) +
-           QStringLiteral(",1");
+    return describedName(image) + u',' + f(std::abs(fr.tl.lonW), 9) + u',' + f(std::abs(fr.tl.lat), 9) + u',' +
+           f(std::abs(fr.br.lonW), 9) + u',' + f(std::abs(fr.br.lat), 9) + QStringLiteral(",1");
 }
 
 CalibrationResult writeCalibration(const CalibrationImage& image, const CalibrationFormats& formats,

@@ -58,7 +58,7 @@ Run runDefinitions(const JobHost& host, const std::vector<JobDefinition>& defini
     int running = 0;                    // workers started and not yet ended
     std::function<void()> startNext;
     const auto whenEnded = [&](JobWorker& worker) {
-        const auto job = host.jobs->head(); // the job this worker takes
+        const auto job = worker.job();
         current = job;
         ++running;
         QObject::connect(&worker, &JobWorker::jobEnded, &loop, [&, job](const JobSummary& s) {

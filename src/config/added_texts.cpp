@@ -17,6 +17,8 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"Files that could not be read or written: %1. The first: %2"},
     {u"Папка не указана: кэш остается в папке Cache рядом с программой.", // 220
      u"No folder given: the cache stays in the Cache folder beside the program."},
+    {u"Запись файла %1 невозможна", // 221
+     u"The file %1 cannot be written"},
 }};
 
 } // namespace zelvano

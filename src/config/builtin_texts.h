@@ -23,6 +23,7 @@ enum AddedEntry : int {
     kJobFailedStatus = 218,     // the status line of a job that ended without some of its tiles
     kCopyProblems = 219,        // after a copy: %1 files could not be read or written, the first %2
     kCacheFolderNotGiven = 220, // the settings dialog: the cache folder is ticked but empty
+    kFileNotWritten = 221,      // "the file %1 cannot be written"
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

@@ -166,8 +166,8 @@ std::vector<Line> makeLines() {
     l.push_back(makeLine(Kind::Mouse, "mouseMode"));                                                 // 64
     l.push_back(integer("autoGenerateQuality", FIELD(int, autoGenerateQuality), 10, 100, 10));       // 65
     l.push_back(flag("stitchAddCoords", "K", FIELD(bool, stitchAddCoords)));                         // 66
-    l.push_back(integer("stitchPieceWidth", FIELD(int, stitchPieceWidth), 256, INT_MAX));            // 67
-    l.push_back(integer("stitchPieceHeight", FIELD(int, stitchPieceHeight), 256, INT_MAX));          // 68
+    l.push_back(integer("stitchPieceWidth", FIELD(int, stitchPieceWidth), 1, INT_MAX));              // 67
+    l.push_back(integer("stitchPieceHeight", FIELD(int, stitchPieceHeight), 1, INT_MAX));            // 68
     l.push_back(text("copyFolder", FIELD(QString, copyFolder)));                                     // 69
     l.push_back(flag("generateReplace", "g", FIELD(bool, generateReplace)));                         // 70
     l.push_back(workModeFlag(FIELD(WorkMode, jobWorkMode), CacheOnly, "c"));                         // 71

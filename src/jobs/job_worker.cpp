@@ -54,27 +54,30 @@ bool save(const JobHost& host, stichtype& job) {
 }
 
 // The parents of the list's tiles, level by level. A parent that cannot be written counts as a write error
-// and is logged as the fetcher logs one; past the write-error limit the rest is skipped.
+// and is logged as the fetcher logs one; past the write-error limit the pass ends, a generation job's tiles
+// left counted as skipped.
 void generationPass(const JobHost& host, stichtype& job, JobSummary& summary) {
     appendJobLog(host, job, text(host, 101));
+    job.generating = true; // before the count starts again, so that no reader sees the tiles' count lost
     job.tilesDone = 0;
-    job.generating = true;
     const CacheLayout& layout = job.fetchSettings->layout;
     while (!job.tiles.empty() && !job.cancelled()) {
         const JobLimits limits = host.limits ? host.limits() : JobLimits{};
         if (limits.errorControl && summary.errors.writeErrors > limits.writeErrorLimit) {
-            ++summary.skipped;
-        } else {
-            const geo::TileId tile = job.tiles.next().tile;
-            QString why;
-            const ParentBuild built = buildJobParent(tile, job.replaceExisting, layout, job.jpegQuality, &why);
-            if (built == ParentBuild::Built && job.isGenerate) ++summary.obtained;
-            if (built == ParentBuild::WriteFailed) {
-                ++summary.errors.writeErrors;
-                appendJobLog(host, job,
-                             text(host, 26) + u' ' + satellitePath(layout, *tile.parent()) + QStringLiteral(" (") +
-                                 why + u')');
-            }
+            const int left = static_cast<int>(job.tiles.size());
+            if (job.isGenerate) summary.skipped += left;
+            job.tilesDone += left;
+            return;
+        }
+        const geo::TileId tile = job.tiles.next().tile;
+        QString why;
+        const ParentBuild built = buildJobParent(tile, job.replaceExisting, layout, job.jpegQuality, &why);
+        if (built == ParentBuild::Built && job.isGenerate) ++summary.obtained;
+        if (built == ParentBuild::WriteFailed) {
+            ++summary.errors.writeErrors;
+            appendJobLog(host, job,
+                         text(host, 26) + u' ' + satellitePath(layout, *tile.parent()) + QStringLiteral(" (") + why +
+                             u')');
         }
         ++job.tilesDone;
         job.tiles.takeNext();
@@ -162,6 +165,7 @@ JobSummary runJob(const JobHost& host, const std::shared_ptr<stichtype>& job) {
     job->cancel.request_stop();
     appendJobLog(host, *job, text(host, 102));
     job->image.reset();
+    job->tiles = {}; // a job kept for its line in the window keeps no list
     appendJobLog(host, *job, text(host, 103) + jobNowText(host));
     appendJobLog(host, *job, jobCountsLine(summary, *host.fetch.shared->language));
     host.jobs->remove(job.get());

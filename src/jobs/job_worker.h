@@ -107,6 +107,9 @@ public:
     static JobWorker* startNext(const JobHost& host, int startEntry,
                                 const std::function<void(JobWorker&)>& prepare = {});
 
+    // The job this worker runs.
+    const std::shared_ptr<stichtype>& job() const { return job_; }
+
 signals:
     void jobEnded(const JobSummary& summary);
 

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -213,9 +214,15 @@ QString MainWindow::askStitchFile() {
                                                                                 : QStringLiteral("jpg"));
         });
     }
-    if (sDialog_->exec() != QDialog::Accepted) return {};
-    // Only an image's name: one typed with another extension ("area.2024") gets the chosen type's.
-    return withImageExtension(sDialog_->selectedFiles().value(0), u'.' + sDialog_->defaultSuffix());
+    // Only an image's name: one typed with another extension ("area.2024") gets the chosen type's; when a
+    // file of that name exists the dialog comes back with it, to ask before it is replaced.
+    while (sDialog_->exec() == QDialog::Accepted) {
+        const QString chosen = sDialog_->selectedFiles().value(0);
+        const QString image = withImageExtension(chosen, u'.' + sDialog_->defaultSuffix());
+        if (image == chosen || !QFileInfo::exists(image)) return image;
+        sDialog_->selectFile(image);
+    }
+    return {};
 }
 
 // The builders' common steps on the window's side: the build with the window disabled, the job's line at
@@ -300,19 +307,17 @@ void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
 }
 
 void MainWindow::startWorker(const JobHost& host, int entry) {
-    const std::weak_ptr<char> alive = alive_;
-    const auto whenEnded = [this, alive](JobWorker& worker) {
-        const auto job = jobs_->head(); // the job this worker takes
-        connect(&worker, &JobWorker::jobEnded, this, [this, alive, job](const JobSummary& summary) {
-            if (alive.lock()) jobEnded(job, summary);
-        });
+    const auto whenEnded = [this](JobWorker& worker) {
+        connect(&worker, &JobWorker::jobEnded, this,
+                [this, job = worker.job()](const JobSummary& summary) { jobEnded(job, summary); });
     };
     if (JobWorker* worker = JobWorker::startNext(host, entry, whenEnded)) worker_ = worker;
 }
 
-// A job that ended without some of its tiles keeps a line that says so, with its counts.
+// A job that ended without some of its tiles keeps a line that says so, with its counts; one the user
+// cancelled does not.
 void MainWindow::jobEnded(const std::shared_ptr<stichtype>& job, const JobSummary& summary) {
-    if (!job || !summary.incomplete()) return;
+    if (!job || summary.cancelled || !summary.incomplete()) return;
     endedJobs_.push_back({job, jobFailedLine(*job, jobCountsLine(summary, *state_.language), *state_.language)});
     timer2_->start();
     Timer2Timer();

@@ -29,7 +29,7 @@ void MainWindow::ToolButton6Click() {
         saveSettingsOrSay(this);
         if (!saveExtraSettings(state_.folder, extra))
             QMessageBox::warning(this, state_.language->languageText(36),
-                                 state_.language->languageText(36) + u'\n' + extraSettingsPath(state_.folder));
+                                 state_.language->languageText(kFileNotWritten).arg(extraSettingsPath(state_.folder)));
     }
     SetInputEnabled(true);
 }

@@ -206,7 +206,6 @@ TEST(StaleTemporaryFiles, RemovedWhenTheirWriterIsGoneAndTheyAreOld) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(QFile::exists(folder.file(c.name)), !c.removed);
-        EXPECT_EQ(isTemporaryFileName(c.name), c.name.contains(u".zelvano-tmp") && !c.name.startsWith(u'.'));
         expected += c.removed;
     }
     EXPECT_EQ(removed, expected);

@@ -167,12 +167,12 @@ TEST(CliSettings, SetRefusesValuesOutsideTheirRange) {
         {"jobJpegQuality=85", "jobJpegQuality takes 10 to 100 in steps of 10"},
         {"retryCount=-5", "retryCount takes 1 to 10"},
         {"jobZoomIndex=24", "jobZoomIndex takes 0 to 23"},
-        {"stitchPieceWidth=10", "stitchPieceWidth takes at least 256"},
+        {"stitchPieceWidth=0", "stitchPieceWidth takes at least 1"},
         {"selectionTop=91", "selectionTop takes -90 to 90"},
         {"viewZoom=24", nullptr},
         {"jobJpegQuality=90", nullptr},
         {"retryCount=10", nullptr},
-        {"stitchPieceWidth=256", nullptr},
+        {"stitchPieceWidth=150", nullptr}, // as the split box stores half a small selection
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assignment);

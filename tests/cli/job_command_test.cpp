@@ -23,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <set>
+#include <system_error>
 
 #include <sys/resource.h>
 
@@ -39,6 +40,11 @@ QStringList cacheFiles(const test::TempProgramFolder& folder) {
         out << QDir(root).relativeFilePath(it.next());
     out.sort();
     return out;
+}
+
+// What a write past the file-size limit says, in the locale the programs run in.
+QString tooLarge() {
+    return QRegularExpression::escape(QString::fromStdString(std::generic_category().message(EFBIG)));
 }
 
 } // namespace
@@ -196,7 +202,7 @@ TEST_F(CliJobs, GenerateBuildsTheLevelsAbove) {
     EXPECT_EQ(full.status, 1) << full.err.toStdString();
     EXPECT_GE(full.json()["writeErrors"].toInt(), 1);
     EXPECT_TRUE(QString::fromUtf8(full.err).contains(
-        QRegularExpression(QStringLiteral("\nошибка записи на диск \\S+/tqq\\.jpg \\(File too large\\)\\n"))))
+        QRegularExpression(QStringLiteral("\nошибка записи на диск \\S+/tqq\\.jpg \\(%1\\)\\n").arg(tooLarge()))))
         << full.err.toStdString();
 }
 
@@ -372,7 +378,7 @@ TEST_F(CliJobs, CopyTheCachedTiles) {
     EXPECT_EQ(limited.json()["failed"].toInt(), cached);
     EXPECT_TRUE(
         QString::fromUtf8(limited.err)
-            .contains(QRegularExpression(QStringLiteral("zelvano-cli: \\S+/limited/\\w+\\.jpg: File too large"))))
+            .contains(QRegularExpression(QStringLiteral("zelvano-cli: \\S+/limited/\\w+\\.jpg: %1").arg(tooLarge()))))
         << limited.err.toStdString();
     const CliRun elsewhere =
         cli({"copy", "--to", folder.file(QStringLiteral("out")), "--zoom", "12", "--bbox", "10,10,10.1,10.1"});

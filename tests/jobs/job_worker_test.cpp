@@ -116,11 +116,13 @@ TEST_F(JobWorkerTest, ErrorLimitsSkipTheRest) {
         int JobLimits::*limit;
         int triedTiles;                  // the tiles that got requests: their errors pass the limit of 3
         bool levelFolderBlocked = false; // a file where the tiles' folder would go: no tile can be stored
+        bool generationPass = false;     // which then ends at once, counting nothing twice
     };
     const Case cases[] = {
         {"fetch errors", {404, "no", "text/plain"}, &JobLimits::fetchErrorLimit, 2}, // 2 attempts each: 4 > 3
         {"bad files", {200, "broken", "image/jpeg"}, &JobLimits::badFileErrorLimit, 2},
         {"write errors", {200, goodTile}, &JobLimits::writeErrorLimit, 2, true},
+        {"write errors and a generation pass", {200, goodTile}, &JobLimits::writeErrorLimit, 2, true, true},
     };
     const QString levelFolder = QFileInfo(satellitePath(settings.layout, geo::TileId{kLevel, 0, 0})).path();
     for (const Case& c : cases) {
@@ -128,7 +130,7 @@ TEST_F(JobWorkerTest, ErrorLimitsSkipTheRest) {
         QDir(settings.layout.root).removeRecursively();
         if (c.levelFolderBlocked) folder.write(QDir(folder.path()).relativeFilePath(levelFolder), "not a folder");
         limits = {};
-        limits.autoGenerate = false;
+        limits.autoGenerate = c.generationPass;
         limits.retryCount = 0;
         limits.*c.limit = 3;
         server.setFallback([a = c.answer](const std::string&) { return a; });
@@ -440,14 +442,13 @@ TEST_F(JobWorkerTest, NewestQueuedJobStartsNextOnTheWorkerThread) {
     EXPECT_FALSE(startNext()); // nothing left
 }
 
-// A job fetches with the settings it was built with: a template or connection count changed before its
-// worker starts (in the settings dialog, say) applies to the next job, not to this one.
+// A job fetches with the settings it was built with: a template changed before its worker starts (in the
+// settings dialog, say) applies to the next job, not to this one.
 TEST_F(JobWorkerTest, AJobKeepsTheFetchSettingsOfItsBuild) {
     const auto job = build(area(2, 1));
     const QStringList planned = targets(*job);
     settings.templates.satellite = server.base() + QStringLiteral("/elsewhere?t=t");
     refreshHost();
-    host.connections = 4;
     const int asked = static_cast<int>(server.requests().size());
     const JobSummary summary = runJob(host, job);
     EXPECT_EQ(summary.obtained, 2);

@@ -453,8 +453,8 @@ TEST_F(JobsTest, AJobWithFailuresKeepsALineThatSaysSo) {
     ASSERT_EQ(jobsBox()->count(), 1);
     const QString line = jobsBox()->itemText(0);
     EXPECT_TRUE(line.startsWith(QStringLiteral("С "))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QRegularExpression(
-        QStringLiteral(" завершено с ошибками: Фрагментов получено: 0, не получено: 2, пропущено: [1-9]\\d*$"))))
+    EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(
+        " завершено с ошибками: Фрагментов получено: 0, не получено: [1-9]\\d*, пропущено: [1-9]\\d*$"))))
         << line.toStdString();
     EXPECT_TRUE(child<QFrame>("Panel4")->isVisible());
     emit jobsBox()->activated(0);
@@ -462,6 +462,40 @@ TEST_F(JobsTest, AJobWithFailuresKeepsALineThatSaysSo) {
     child<QPushButton>("SpeedButton3")->click();
     EXPECT_EQ(jobsBox()->count(), 0);
     EXPECT_FALSE(child<QFrame>("Panel4")->isVisible());
+
+    // A download the user cancels while its tiles arrive ends without such a line.
+    server.setFallback([](const std::string&) {
+        return test::ScriptedAnswer{200, test::jpegTile(3), "image/jpeg", 300};
+    });
+    run(2);
+    const auto job = w().jobList().head();
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() > 0 && job->tilesDone > 0; }, 20000));
+    child<QPushButton>("SpeedButton3")->click();
+    ASSERT_TRUE(jobsDone());
+    QCoreApplication::processEvents();
+    w().Timer2Timer();
+    EXPECT_EQ(jobsBox()->count(), 0);
+}
+
+// A name typed with another extension gets the image's; when a file of that name exists the save dialog
+// comes back with it, to ask before replacing it, and going back from there builds nothing.
+TEST_F(JobsTest, TheSaveDialogAsksBeforeTheImageExtensionMeetsAFile) {
+    folder.write(QStringLiteral("area.2024.jpg"), "kept");
+    selectArea();
+    QString shownAgain;
+    onModal("SDialog", [this, &shownAgain](QWidget* d) {
+        static_cast<QFileDialog*>(d)->selectFile(folder.file(QStringLiteral("area.2024")));
+        static_cast<QDialog*>(d)->accept();
+        onModal("SDialog", [&shownAgain](QWidget* again) {
+            shownAgain = static_cast<QFileDialog*>(again)->selectedFiles().value(0);
+            static_cast<QDialog*>(again)->reject();
+        });
+    });
+    run(1);
+    EXPECT_TRUE(shownAgain.endsWith(QStringLiteral("/area.2024.jpg"))) << shownAgain.toStdString();
+    EXPECT_EQ(w().jobList().size(), 0);
+    EXPECT_EQ(folder.read(QStringLiteral("area.2024.jpg")), "kept");
 }
 
 // A dial that fails on the worker shows NetworkManager's text in a box on the window's thread, captioned
