@@ -11,7 +11,7 @@
 
 namespace zelvano {
 
-JobToolWindow::JobToolWindow(QWidget* parent) : QDockWidget(parent) {
+JobToolWindow::JobToolWindow(QWidget* parent) : ToolWindow(parent) {
     setObjectName(QStringLiteral("TBToolWindow3"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
@@ -45,7 +45,7 @@ JobToolWindow::JobToolWindow(QWidget* parent) : QDockWidget(parent) {
     cancelButton_->setGeometry(262, 23, 85, 23);
     cancelButton_->setEnabled(false);
     panel4_->resize(350, 47);
-    setWidget(content_);
+    setContent(content_);
     for (QComboBox* box : {jobZoom_, jpegQuality_, jobs_})
         connect(box, &QComboBox::currentIndexChanged, this, &JobToolWindow::summaryInputsChanged);
     connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) { setWide(!floating); });
@@ -63,10 +63,10 @@ void JobToolWindow::arrange() {
     bevel_->setVisible(!wide_ && jobs);
     if (wide_) {
         panel4_->move(356, 0);
-        content_->setFixedSize(jobs ? 723 : 363, 47); // as the job builders size it
+        setContentSize({jobs ? 723 : 363, 47}); // as the job builders size it
     } else {
         panel4_->move(0, 51);
-        content_->setFixedSize(350, jobs ? 98 : 47);
+        setContentSize({350, jobs ? 98 : 47});
     }
 }
 

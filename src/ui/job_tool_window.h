@@ -7,7 +7,7 @@
 
 #include "config/language_table.h"
 
-#include <QDockWidget>
+#include "ui/tool_window.h"
 
 class QComboBox;
 class QFrame;
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace zelvano {
 
-class JobToolWindow : public QDockWidget {
+class JobToolWindow : public ToolWindow {
     Q_OBJECT
 public:
     explicit JobToolWindow(QWidget* parent);

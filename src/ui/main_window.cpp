@@ -76,6 +76,9 @@ void MainWindow::buildWidgets() {
     panelLayout->addWidget(paintBox_);
     setCentralWidget(panel1_);
     resize(792, 564);
+    // A tool window dropped on a dock is in it when the mouse button comes up, with the dock's arrangement,
+    // beside the windows already there: never hidden behind another as a tab.
+    setDockOptions(dockOptions() & ~(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks));
 
     // Panels 0 to 2 and 4 as wide as their longest texts, the selection summary (3) in all the room left.
     QStatusBar* status = named(new QStatusBar(this), "StatusB");

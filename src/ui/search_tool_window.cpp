@@ -21,7 +21,7 @@ constexpr char16_t kDesignedBookmark[] = u"____________________ N E";
 
 } // namespace
 
-SearchToolWindow::SearchToolWindow(const LanguageTable& language, QWidget* parent) : QDockWidget(parent) {
+SearchToolWindow::SearchToolWindow(const LanguageTable& language, QWidget* parent) : ToolWindow(parent) {
     setObjectName(QStringLiteral("TBToolWindow2"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
     content_ = new QWidget(this);
@@ -51,7 +51,7 @@ SearchToolWindow::SearchToolWindow(const LanguageTable& language, QWidget* paren
     bookmarks_->addItem(QString::fromUtf16(kDesignedBookmark));
     saveButton_ = named(new QPushButton(panels_[3]), "ButtonSave");
     deleteButton_ = named(new QPushButton(panels_[3]), "ButtonDel");
-    setWidget(content_);
+    setContent(content_);
     setVertical(false);
 }
 
@@ -60,7 +60,7 @@ void SearchToolWindow::setVertical(bool vertical) {
     vertical_ = vertical;
     auto place = [](QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); };
     if (!vertical) {
-        content_->setFixedSize(771, 47);
+        setContentSize({771, 47});
         place(panels_[0], 0, 0, 130, 47);
         place(panels_[1], 130, 0, 130, 47);
         place(panels_[2], 260, 0, 189, 47);
@@ -77,7 +77,7 @@ void SearchToolWindow::setVertical(bool vertical) {
         place(saveButton_, 145, 22, 85, 23);
         place(deleteButton_, 232, 22, 85, 23);
     } else {
-        content_->setFixedSize(192, 142);
+        setContentSize({192, 142});
         place(panels_[0], 0, 0, 192, 24);
         place(panels_[1], 0, 24, 192, 24);
         place(panels_[2], 0, 48, 192, 24);
@@ -97,7 +97,7 @@ void SearchToolWindow::setVertical(bool vertical) {
 }
 
 void SearchToolWindow::moveEvent(QMoveEvent* event) {
-    QDockWidget::moveEvent(event);
+    ToolWindow::moveEvent(event);
     if (isFloating()) emit floatingPlaceChanged(pos());
 }
 

@@ -6,7 +6,7 @@
 
 #include "config/language_table.h"
 
-#include <QDockWidget>
+#include "ui/tool_window.h"
 
 #include <array>
 #include <optional>
@@ -21,7 +21,7 @@ namespace zelvano {
 class CoordinateEdit;
 class CoordinateFields;
 
-class SearchToolWindow : public QDockWidget {
+class SearchToolWindow : public ToolWindow {
     Q_OBJECT
 public:
     SearchToolWindow(const LanguageTable& language, QWidget* parent);

@@ -5,15 +5,18 @@
 #include "ui/named.h"
 #include "ui/tool_icons.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace zelvano {
 
-ZoomToolWindow::ZoomToolWindow(QWidget* parent) : QDockWidget(parent) {
+ZoomToolWindow::ZoomToolWindow(QWidget* parent) : ToolWindow(parent) {
     setObjectName(QStringLiteral("TBToolWindow1"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     content_ = new QWidget(this);
@@ -39,7 +42,8 @@ ZoomToolWindow::ZoomToolWindow(QWidget* parent) : QDockWidget(parent) {
     selectButton_ = button("ToolButton8", kImageSelection, true);
     measureButton_ = button("ToolButton9", kImageMeasure, true);
     settingsButton_ = button("ToolButton6", kImageSettings, false);
-    setWidget(content_);
+    setContent(content_);
+    content_->installEventFilter(this);
     setTitleBarWidget(new DragHandle(this)); // no caption, no close button
     connect(this, &QDockWidget::topLevelChanged, this, [this] { arrange(); });
     setVertical(false);
@@ -55,25 +59,40 @@ void ZoomToolWindow::setVertical(bool vertical) {
 }
 
 // Slider 269 long, the label 28 after its start + 1, the toolbar (222 long) after that. Floating, the
-// slider and the toolbar 7 pixels in, the label at 276 and the window 260 longer than the slider.
+// slider and the toolbar 7 pixels in, the label at 276 and the window 260 longer than the slider. Docked
+// at a side of a window too low for it, the slider is shorter (down to 80): the window keeps its size.
 void ZoomToolWindow::arrange() {
     const bool floating = isFloating();
-    const int inset = floating ? 7 : 0;
     const int length = floating ? 269 + 260 : 520;
-    const int label = floating ? 276 : 270;
     slider_->setOrientation(vertical_ ? Qt::Vertical : Qt::Horizontal);
     toolBar_->setOrientation(vertical_ ? Qt::Vertical : Qt::Horizontal);
+    if (!vertical_)
+        setContentSize({length, 28});
+    else
+        setContentSize({29, length}, {29, floating ? length : length - 269 + kShortestSlider});
+    place();
+}
+
+void ZoomToolWindow::place() {
+    const int inset = isFloating() ? 7 : 0;
+    const int beyond = isFloating() ? 260 : 251; // the content's length past the slider
+    const int slider = std::max(kShortestSlider, (vertical_ ? content_->height() : content_->width()) - beyond);
+    const int label = slider + 1 + inset;
+    const int bar = slider + 29 + inset;
     if (!vertical_) {
-        content_->setFixedSize(length, 28);
-        slider_->setGeometry(inset, 0, 269, 28);
+        slider_->setGeometry(inset, 0, slider, 28);
         zoomLabel_->setGeometry(label, 0, 27, 28);
-        toolBar_->setGeometry(298 + inset, 0, 222, 28);
+        toolBar_->setGeometry(bar, 0, 222, 28);
     } else {
-        content_->setFixedSize(29, length);
-        slider_->setGeometry(0, inset, 29, 269);
+        slider_->setGeometry(0, inset, 29, slider);
         zoomLabel_->setGeometry(0, label, 29, 27);
-        toolBar_->setGeometry(0, 298 + inset, 29, 222);
+        toolBar_->setGeometry(0, bar, 29, 222);
     }
+}
+
+bool ZoomToolWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize) place();
+    return ToolWindow::eventFilter(watched, event);
 }
 
 void ZoomToolWindow::applyLanguage(const LanguageTable& t) {

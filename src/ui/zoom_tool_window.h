@@ -7,7 +7,7 @@
 #include "config/language_table.h"
 #include "view/tool_images.h"
 
-#include <QDockWidget>
+#include "ui/tool_window.h"
 
 class QLabel;
 class QSlider;
@@ -16,7 +16,7 @@ class QToolButton;
 
 namespace zelvano {
 
-class ZoomToolWindow : public QDockWidget {
+class ZoomToolWindow : public ToolWindow {
     Q_OBJECT
 public:
     explicit ZoomToolWindow(QWidget* parent);
@@ -41,8 +41,14 @@ public:
     QToolButton* measureButton() const { return measureButton_; }   // ToolButton9
     QToolButton* settingsButton() const { return settingsButton_; } // ToolButton6
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static constexpr int kShortestSlider = 80;
+
     void arrange();
+    void place(); // the slider, the label and the toolbar along the content as long as it is
 
     QWidget* content_ = nullptr;
     QSlider* slider_ = nullptr;
