@@ -25,7 +25,15 @@ void CoordinateEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QChar key = backspace ? QChar(8) : text[0];
-    const CoordinateKey k = filterCoordinateKey(key, this->text(), cursorPosition(), axis_);
+    // A character typed over a selection replaces it: it is judged against the text without the selection,
+    // at the selection's start.
+    QString before = this->text();
+    int caret = cursorPosition();
+    if (hasSelectedText() && !backspace) {
+        caret = selectionStart();
+        before.remove(caret, selectionLength());
+    }
+    const CoordinateKey k = filterCoordinateKey(key, before, caret, axis_);
     using Hemisphere = CoordinateKey::Hemisphere;
     if (k.hemisphere != Hemisphere::None && hemisphere_)
         hemisphere_->setCurrentIndex(k.hemisphere == Hemisphere::South || k.hemisphere == Hemisphere::East ? 1 : 0);

@@ -2,9 +2,13 @@
 // the platform and the window's key preview, and every key redraws the view as it goes.
 #include "support/x11_session.h"
 #include "tools/bookmarks.h"
+#include "ui/coordinate_dialog.h"
+#include "ui/coordinate_edit.h"
 #include "ui/window_fixture.h"
 
 #include <QLineEdit>
+
+#include <optional>
 
 namespace zelvano::test {
 namespace {
@@ -59,6 +63,43 @@ TEST_F(RealKeyboardTest, TypedCoordinatesAndNameReachTheirFields) {
         bookmarkLine({QStringLiteral("Home"), child<QComboBox>("FCB")->currentText(), QStringLiteral("N"),
                       QStringLiteral("55°30,5'"), QStringLiteral("E"), QStringLiteral("37°36,2'")});
     EXPECT_TRUE(lines->contains(expected)) << lines->join(QLatin1Char('\n')).toStdString();
+}
+
+// Typed over a selection, a coordinate replaces it as in any text field: after Ctrl+A, after Tab into a
+// filled field, and in the coordinate dialog, which opens with its filled latitude selected.
+TEST_F(RealKeyboardTest, TypingOverASelectedCoordinateReplacesIt) {
+    settings.toolWindowLayout[1].visible = true;
+    open();
+    clickInto(edit("Edit7"));
+    type(QStringLiteral("55 30 5 "));
+    ASSERT_TRUE(waitUntil([&] { return edit("Edit7")->text() == QStringLiteral("55°30,5'"); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    type(QStringLiteral("12 15 5 "));
+    EXPECT_TRUE(waitUntil([&] { return edit("Edit7")->text() == QStringLiteral("12°15,5'"); }))
+        << edit("Edit7")->text().toStdString();
+
+    edit("Edit10")->setText(QStringLiteral("37°36,2'"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")}); // from Edit7
+    ASSERT_TRUE(waitUntil([&] { return edit("Edit10")->hasFocus(); }));
+    EXPECT_TRUE(edit("Edit10")->hasSelectedText());
+    type(QStringLiteral("40 1 "));
+    EXPECT_TRUE(waitUntil([&] { return edit("Edit10")->text() == QStringLiteral("40°1,"); }))
+        << edit("Edit10")->text().toStdString();
+
+    auto* dialog = child<CoordinateDialog>("TKoordDlg");
+    ASSERT_TRUE(dialog);
+    onModal("TKoordDlg", [this, dialog](QWidget*) {
+        ASSERT_TRUE(waitUntil([&] { return dialog->latitudeEdit()->hasFocus(); }));
+        EXPECT_EQ(dialog->latitudeEdit()->text(), QStringLiteral("55°30,000'"));
+        type(QStringLiteral("10 30 0 "));
+        EXPECT_TRUE(waitUntil([&] { return dialog->latitudeEdit()->text() == QStringLiteral("10°30,0'"); }))
+            << dialog->latitudeEdit()->text().toStdString();
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        if (!waitUntil([&] { return !dialog->isVisible(); }, 5000)) dialog->reject();
+    });
+    const std::optional<geo::Position> typed = dialog->ask({55.5, -37.6});
+    ASSERT_TRUE(typed);
+    EXPECT_DOUBLE_EQ(typed->lat, 10.5);
 }
 
 } // namespace
