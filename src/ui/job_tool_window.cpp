@@ -15,7 +15,7 @@ JobToolWindow::JobToolWindow(QWidget* parent) : ToolWindow(parent) {
     setObjectName(QStringLiteral("TBToolWindow3"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
-    content_ = new QWidget(this);
+    content_ = new ToolContent(this);
     panel7_ = named(new QFrame(content_), "Panel7");
     panel7_->setGeometry(0, 0, 350, 47);
     named(new QLabel(panel7_), "Label6")->setGeometry(3, 2, 80, 19);

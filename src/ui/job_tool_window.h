@@ -48,7 +48,7 @@ signals:
     void summaryInputsChanged();
 
 private:
-    QWidget* content_ = nullptr;
+    ToolContent* content_ = nullptr;
     QFrame* panel7_ = nullptr;
     QFrame* panel4_ = nullptr;
     QFrame* bevel_ = nullptr; // Bevel2

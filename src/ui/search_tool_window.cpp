@@ -24,7 +24,7 @@ constexpr char16_t kDesignedBookmark[] = u"____________________ N E";
 SearchToolWindow::SearchToolWindow(const LanguageTable& language, QWidget* parent) : ToolWindow(parent) {
     setObjectName(QStringLiteral("TBToolWindow2"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
-    content_ = new QWidget(this);
+    content_ = new ToolContent(this);
     const char* panelNames[] = {"Panel2", "Panel3", "Panel6", "Panel5"};
     for (int i = 0; i < 4; ++i)
         panels_[i] = named(new QFrame(content_), panelNames[i]);

@@ -55,7 +55,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    QWidget* content_ = nullptr;
+    ToolContent* content_ = nullptr;
     std::array<QFrame*, 4> panels_ = {};
     std::array<QLabel*, 3> labels_ = {}; // Label5, Label19, Label20
     QComboBox* latHemisphere_ = nullptr;

@@ -20,7 +20,7 @@ ToolWindow::ToolWindow(QWidget* parent) : QDockWidget(parent) {
     });
 }
 
-void ToolWindow::setContent(QWidget* content) {
+void ToolWindow::setContent(ToolContent* content) {
     content_ = content;
     setWidget(content);
 }
@@ -48,15 +48,10 @@ void ToolWindow::dragEnded() {
 
 void ToolWindow::applySize() {
     if (!content_) return;
-    if (dragged_) {
-        content_->setMinimumSize(1, 1); // what a dock checks whether it has room for the window
-        content_->setMaximumSize(size_);
-        content_->resize(size_);
-    } else {
-        content_->setMinimumSize(least_);
-        content_->setMaximumSize(size_);
-        if (least_ == size_) content_->resize(size_);
-    }
+    content_->setMinimumSize(dragged_ ? QSize(1, 1) : least_); // what a dock checks for room
+    content_->setMaximumSize(size_);
+    content_->setHint(dragged_ ? QSize(1, 1) : size_);
+    content_->resize(size_);
 }
 
 } // namespace zelvano

@@ -7,6 +7,22 @@
 
 namespace zelvano {
 
+// What a tool window holds: its controls placed by their pixels, and the size it asks of its dock: its
+// arrangement's, or while it is dragged the least, so that a dock finds room for it.
+class ToolContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolContent(QWidget* parent) : QWidget(parent) {}
+    QSize sizeHint() const override { return hint_; }
+    void setHint(QSize hint) {
+        hint_ = hint;
+        updateGeometry();
+    }
+
+private:
+    QSize hint_;
+};
+
 class ToolWindow : public QDockWidget {
     Q_OBJECT
 public:
@@ -19,7 +35,7 @@ protected:
     // The content and the size of its arrangement; with a smaller `least`, the content takes the room its
     // dock gives it between the two (so that a dock shorter than the arrangement does not make the main
     // window grow).
-    void setContent(QWidget* content);
+    void setContent(ToolContent* content);
     void setContentSize(QSize size, QSize least = {});
 
     bool event(QEvent* event) override;
@@ -28,7 +44,7 @@ private:
     void applySize();
     void dragEnded();
 
-    QWidget* content_ = nullptr;
+    ToolContent* content_ = nullptr;
     QSize size_;
     QSize least_;
     bool dragged_ = false;

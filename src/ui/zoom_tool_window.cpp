@@ -19,7 +19,7 @@ namespace zelvano {
 ZoomToolWindow::ZoomToolWindow(QWidget* parent) : ToolWindow(parent) {
     setObjectName(QStringLiteral("TBToolWindow1"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    content_ = new QWidget(this);
+    content_ = new ToolContent(this);
     slider_ = named(new QSlider(Qt::Horizontal, content_), "RxSlider1");
     slider_->setRange(geo::kMinLevel, geo::kMaxLevel);
     slider_->setPageStep(1);
@@ -77,7 +77,7 @@ void ZoomToolWindow::place() {
     const int inset = isFloating() ? 7 : 0;
     const int beyond = isFloating() ? 260 : 251; // the content's length past the slider
     const int slider = std::max(kShortestSlider, (vertical_ ? content_->height() : content_->width()) - beyond);
-    const int label = slider + 1 + inset;
+    const int label = slider + (isFloating() ? 7 : 1); // 270 docked, 276 floating
     const int bar = slider + 29 + inset;
     if (!vertical_) {
         slider_->setGeometry(inset, 0, slider, 28);

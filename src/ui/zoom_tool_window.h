@@ -50,7 +50,7 @@ private:
     void arrange();
     void place(); // the slider, the label and the toolbar along the content as long as it is
 
-    QWidget* content_ = nullptr;
+    ToolContent* content_ = nullptr;
     QSlider* slider_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
