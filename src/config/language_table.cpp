@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ QStringList LanguageTable::builtinEntries() {
 
 void LanguageTable::loadLanguage(const QString& programFolder, QString& languageFile) {
     const QString folder = languageFolderPath(programFolder);
+    // The English file the program ships, written when it is missing: before it may be read.
+    const QString english = folder + QStringLiteral("/English.txt");
+    if (!QFile::exists(english) && QDir().mkpath(folder)) writeTextLines(english, englishFileLines());
     QStringList entries;
     if (isLanguageFileName(languageFile)) {
         if (const auto lines = readTextLines(folder + u'/' + languageFile)) entries = languageEntries(*lines);
@@ -75,9 +79,12 @@ void LanguageTable::loadLanguage(const QString& programFolder, QString& language
         if (subscribed) fn();
     }
     if (!usable && QDir().mkpath(folder)) writeTextLines(folder + QStringLiteral("/Russian.txt"), entries);
-    // The English file the program ships, written beside the Russian one when it is missing.
-    const QString english = folder + QStringLiteral("/English.txt");
-    if (!QFile::exists(english) && QDir().mkpath(folder)) writeTextLines(english, englishFileLines());
+}
+
+QString systemLanguageFile() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    const bool russian = !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::Russian;
+    return russian ? QStringLiteral("Russian.txt") : QStringLiteral("English.txt");
 }
 
 QStringList LanguageTable::englishFileLines() {

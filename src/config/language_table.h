@@ -25,6 +25,10 @@ QStringList languageEntries(const QStringList& fileLines);
 // A name of a file inside the Language folder: not empty, no path separator, not "." or "..".
 bool isLanguageFileName(const QString& name);
 
+// The language file of a first start: Russian.txt where the system's language is Russian (LANGUAGE,
+// LC_ALL, LC_MESSAGES, LANG, as the toolkit reads them), English.txt elsewhere.
+QString systemLanguageFile();
+
 class LanguageTable {
 public:
     LanguageTable();

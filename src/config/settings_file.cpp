@@ -4,6 +4,7 @@
 #include "base/text_file.h"
 #include "config/program_folder.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <array>
@@ -356,6 +357,8 @@ SettingsLoadResult applySettingsLines(Settings& settings, const QStringList* lin
 }
 
 SettingsLoadResult loadSettings(Settings& settings, LanguageTable& language, const QString& programFolder) {
+    // A first start speaks the system's language; a settings file keeps its choice.
+    if (!QFileInfo::exists(settingsFilePath(programFolder))) settings.languageFile = systemLanguageFile();
     const auto lines = readTextLines(settingsFilePath(programFolder));
     return applySettingsLines(settings, lines ? &*lines : nullptr, language, programFolder);
 }

@@ -18,11 +18,20 @@ struct CliRun {
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
-// `inChild` runs in the child process before the program starts (limits, signals).
-inline CliRun cli(const QString& folder, const QStringList& args, std::function<void()> inChild = {}) {
+// `inChild` runs in the child process before the program starts (limits, signals). `environment` sets
+// variables ("LANG=ru_RU.UTF-8") or removes them ("LANGUAGE=").
+inline CliRun cli(const QString& folder, const QStringList& args, std::function<void()> inChild = {},
+                  const QStringList& environment = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZELVANO_HOME"), folder);
+    for (const QString& assignment : environment) {
+        const QString name = assignment.section(u'=', 0, 0), value = assignment.section(u'=', 1);
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     p.setProcessEnvironment(env);
     if (inChild) p.setChildProcessModifier(inChild);
     p.start(QStringLiteral(ZELVANO_CLI), args);

@@ -99,9 +99,44 @@ TEST(CliLocate, BadArgumentsExitWithStatusTwo) {
     }
 }
 
+// A first start speaks the system's language, as the toolkit reads it from LC_ALL, LC_MESSAGES and LANG:
+// Russian on a Russian system (the built-in texts, written to Russian.txt), English elsewhere. A settings
+// file that exists keeps its choice.
+TEST(CliSettings, AFirstStartSpeaksTheSystemsLanguage) {
+    struct Case {
+        QStringList environment;
+        const char* languageFile;
+    };
+    const Case cases[] = {
+        {{"LANG=ru_RU.UTF-8"}, "Russian.txt"},
+        {{"LANG=de_DE.UTF-8"}, "English.txt"},
+        {{"LANG=C.UTF-8"}, "English.txt"},
+        {{"LANG=en_GB.UTF-8", "LC_MESSAGES=ru_RU.UTF-8"}, "Russian.txt"},
+        {{"LANG=ru_RU.UTF-8", "LC_ALL=en_US.UTF-8"}, "English.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment.join(u' ').toStdString());
+        test::TempProgramFolder folder;
+        const QStringList environment = QStringList{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES="} + c.environment;
+        const CliRun run = test::cli(folder.path(), {"settings"}, {}, environment);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.json()["languageFile"].toString(), QString::fromLatin1(c.languageFile));
+        const bool russian = c.languageFile == std::string_view("Russian.txt");
+        EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("Language/Russian.txt"))), russian);
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Language/English.txt"))));
+
+        // Saved, the choice stays whatever the system says next.
+        ASSERT_EQ(test::cli(folder.path(), {"settings", "--save"}, {}, environment).status, 0);
+        const QStringList other = {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=",
+                                   russian ? QStringLiteral("LANG=en_US.UTF-8") : QStringLiteral("LANG=ru_RU.UTF-8")};
+        EXPECT_EQ(test::cli(folder.path(), {"settings"}, {}, other).json()["languageFile"].toString(),
+                  QString::fromLatin1(c.languageFile));
+    }
+}
+
 TEST(CliSettings, PrintsTheEffectiveSettingsOfAFreshFolder) {
     test::TempProgramFolder folder;
-    const CliRun run = cli(folder, {"settings"});
+    const CliRun run = test::cli(folder.path(), {"settings"}, {}, {"LANGUAGE=", "LC_ALL=", "LANG=ru_RU.UTF-8"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QJsonObject j = run.json();
     EXPECT_EQ(j["workMode"].toString(), QStringLiteral("cacheAndInternet"));

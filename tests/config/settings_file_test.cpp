@@ -313,8 +313,14 @@ TEST(SettingsFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.viewZoom, 9);
     s.viewZoom = 1;
     const QStringList lines = settingsLines(s);
-    for (int n = 0; n < kSettingsLineCount; ++n)
-        EXPECT_EQ(lines[n], kDefaults[n]) << "line " << n;
+    for (int n = 0; n < kSettingsLineCount; ++n) {
+        if (n != 86) {
+            EXPECT_EQ(lines[n], kDefaults[n]) << "line " << n;
+        }
+    }
+    // The language of the system this runs on (the command-line tests try several).
+    const QString file = systemLanguageFile();
+    EXPECT_EQ(lines[86], file);
     EXPECT_EQ(s.workMode, WorkMode::CacheAndInternet);
     EXPECT_TRUE(s.viewSatellite && !s.viewMap);
     EXPECT_TRUE(s.errorControl);
@@ -322,8 +328,8 @@ TEST(SettingsFile, MissingFileGivesTheDefaults) {
               std::tuple(3, 3, 3, 25, 1));
     EXPECT_EQ(std::tuple(s.jobZoomIndex, s.searchZoomIndex, s.viewLatitude, s.viewLongitude),
               std::tuple(7, 1, 0.0, 0.0));
-    EXPECT_EQ(language.languageText(0), QStringLiteral("широта"));
-    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Language/Russian.txt"))));
+    EXPECT_EQ(language.languageText(0), file == u"Russian.txt" ? QStringLiteral("широта") : QStringLiteral("latitude"));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Language/") + file)));
 }
 
 // Reading stops at the first line its order needs that the file lacks; the rest keep their defaults.
