@@ -261,7 +261,7 @@ int stitchCommand(const QStringList& args) {
         whole.savePng = name.savePng;
         pieces.push_back(whole);
     }
-    if (const auto problem = imagesSizeProblem(pieces, state.language->languageText(189))) throw UsageError{*problem};
+    if (const auto problem = imagesSizeProblem(pieces, *state.language)) throw UsageError{*problem};
 
     Terminal terminal;
     JobHost host = hostFor(state, terminal);

@@ -19,6 +19,34 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"No folder given: the cache stays in the Cache folder beside the program."},
     {u"Запись файла %1 невозможна", // 221
      u"The file %1 cannot be written"},
+    {u"Дополнительный кэш (только чтение)", // 222
+     u"Additional cache (read only)"},
+    {u"Добавить", // 223
+     u"Add"},
+    {u"Удалить", // 224
+     u"Remove"},
+    {u"Создавать файл привязки для SeeYou (*.MDS)", // 225
+     u"Create calibration files for SeeYou (*.MDS)"},
+    {u"Использовать зеркала (a0..., a1... и т.д.)", // 226
+     u"Use mirrors (a0..., a1... etc.)"},
+    {u"создавать файл привязки для SeeYou", // 227
+     u"create a calibration file for SeeYou"},
+    {u"Одновременных соединений у задания (1-8):", // 228
+     u"Simultaneous connections of a job (1-8):"},
+    {u"Не удалось записать файл привязки %1. Задание не создано.", // 229
+     u"The calibration file %1 cannot be written. No job was made."},
+    {u"Изображение %1 пикселей не помещается в JPEG: у него не больше %2 пикселей по каждой стороне. Включите "
+     u"«%3» с частями поменьше.", // 230
+     u"An image of %1 pixels does not fit in a JPEG, which has at most %2 pixels a side. Turn on \"%3\" with "
+     u"smaller pieces."},
+    {u"Изображению %1 пикселей нужно %2 МБ памяти, а свободно %3 МБ. Включите «%4» с частями поменьше.", // 231
+     u"An image of %1 pixels needs %2 MB of memory, and %3 MB are free. Turn on \"%4\" with smaller pieces."},
+    {u"пауза %1 с по просьбе сервера (Retry-After)", // 232
+     u"pause of %1 s at the server's request (Retry-After)"},
+    {u"сбой задания", // 233
+     u"job failure"},
+    {u"Нет службы подключений: соединение не установлено", // 234
+     u"No dial-up service: no connection was made"},
 }};
 
 } // namespace zelvano

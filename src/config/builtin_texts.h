@@ -24,6 +24,21 @@ enum AddedEntry : int {
     kCopyProblems = 219,        // after a copy: %1 files could not be read or written, the first %2
     kCacheFolderNotGiven = 220, // the settings dialog: the cache folder is ticked but empty
     kFileNotWritten = 221,      // "the file %1 cannot be written"
+    // Captions the designed dialogs had fixed, in the user's language now.
+    kExtraCachesCaption = 222,      // the settings dialog's CheckBox7
+    kAddExtraCacheCaption = 223,    // Button2
+    kRemoveExtraCacheCaption = 224, // Button3
+    kSettingsSeeYouCaption = 225,   // CheckBox14
+    kSecondaryMirrorsCaption = 226, // CheckBox15
+    kJobSeeYouCaption = 227,        // the job dialog's CheckBox7
+    kConnectionsCaption = 228,      // the download connections of Zelvano.ini
+    // Messages and log lines of the program's own.
+    kCalibrationNotWritten = 229, // a stitch abandoned at its build: %1 the calibration file
+    kJpegTooLarge = 230,          // %1 the size, %2 the JPEG limit, %3 the split option
+    kImageTooLarge = 231,         // %1 the size, %2 the megabytes needed, %3 free, %4 the split option
+    kServerPause = 232,           // a job's log: %1 seconds asked by the server
+    kJobFailure = 233,            // a job's log: the job ended by an unexpected failure
+    kNoDialUp = 234,              // no dial-up service on this system
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

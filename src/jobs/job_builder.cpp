@@ -110,11 +110,11 @@ std::vector<JobDefinition> pieceDefinitions(const JobDefinition& whole, const QS
     return out;
 }
 
-std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& images, const QString& splitOption) {
+std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& images, const LanguageTable& language) {
     const qint64 available = availableMemory();
     for (const JobDefinition& d : images) {
         const QSize size = selectionPixels(d);
-        if (auto problem = stitchSizeProblem(size.width(), size.height(), d.savePng, available, splitOption))
+        if (auto problem = stitchSizeProblem(size.width(), size.height(), d.savePng, available, language))
             return problem;
     }
     return std::nullopt;

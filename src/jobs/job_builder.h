@@ -66,7 +66,7 @@ std::vector<JobDefinition> pieceDefinitions(const JobDefinition& whole, const QS
                                             int pieceHeight, bool coordinatesInName);
 // Why the images of these stitch definitions cannot be made (a JPEG side too long, not memory enough for
 // one of them), as stitchSizeProblem says it for the first that cannot; nothing when all can.
-std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& images, const QString& splitOption);
+std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& images, const LanguageTable& language);
 
 // The pixels the job covers at its level: the piece's, or the selection's.
 GridRect jobGrid(const JobDefinition& definition);

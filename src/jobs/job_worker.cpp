@@ -32,7 +32,7 @@ void dial(const JobHost& host, const stichtype& job) {
     if (host.dialUp) {
         result = host.dialUp->dial(job.connectionName, job.userName, job.password);
     } else {
-        result = {-1, QStringLiteral("Нет службы подключений: соединение не установлено")};
+        result = {-1, text(host, kNoDialUp)};
     }
     if (!result.ok() && !result.errorText.isEmpty() && host.dialError) host.dialError(result.errorText);
 }
@@ -155,9 +155,9 @@ JobSummary runJob(const JobHost& host, const std::shared_ptr<stichtype>& job) {
     try {
         work(host, *job, summary);
     } catch (const std::exception& e) {
-        appendJobLog(host, *job, QStringLiteral("сбой задания: ") + QString::fromLocal8Bit(e.what()));
+        appendJobLog(host, *job, text(host, kJobFailure) + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        appendJobLog(host, *job, QStringLiteral("сбой задания"));
+        appendJobLog(host, *job, text(host, kJobFailure));
     }
     summary.cancelled = job->cancelled();
     summary.tilesDone = job->tilesDone;

@@ -37,20 +37,15 @@ qint64 availableMemory() {
 }
 
 std::optional<QString> stitchSizeProblem(qint64 width, qint64 height, bool png, qint64 available,
-                                         const QString& splitOption) {
+                                         const LanguageTable& language) {
     const QString size = QStringLiteral("%1 × %2").arg(width).arg(height);
-    QString split = splitOption.trimmed();
+    QString split = language.languageText(189).trimmed(); // "Разбить на фрагменты размерами:"
     if (split.endsWith(u':')) split.chop(1);
     if (!png && (width > kMaxJpegSide || height > kMaxJpegSide))
-        return QStringLiteral("Изображение %1 пикселей не помещается в JPEG: у него не больше %2 пикселей по "
-                              "каждой стороне. Включите «%3» с частями поменьше.")
-            .arg(size)
-            .arg(kMaxJpegSide)
-            .arg(split);
+        return language.languageText(kJpegTooLarge).arg(size).arg(kMaxJpegSide).arg(split);
     const qint64 bytes = width * height * 2;
     if (bytes + kEncoderReserve > available)
-        return QStringLiteral("Изображению %1 пикселей нужно %2 МБ памяти, а свободно %3 МБ. Включите «%4» с "
-                              "частями поменьше.")
+        return language.languageText(kImageTooLarge)
             .arg(size)
             .arg((bytes + kEncoderReserve) >> 20)
             .arg(available >> 20)

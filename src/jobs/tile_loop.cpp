@@ -173,7 +173,7 @@ private:
             std::lock_guard lock(pauseMutex_);
             pauseUntil_ = std::max(pauseUntil_, host_.clock->now() + pause);
         }
-        log.AppendLog(QStringLiteral("пауза %1 с по просьбе сервера (Retry-After)")
+        log.AppendLog(host_.fetch.shared->language->languageText(kServerPause)
                           .arg(std::chrono::duration_cast<std::chrono::seconds>(pause).count()));
     }
 

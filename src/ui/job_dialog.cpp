@@ -161,7 +161,6 @@ JobDialog::JobDialog(const LanguageTable& language, CoordinateDialog& coordinate
     calibMapInfo_ = add(othersColumn, named(new QCheckBox(others_), "CheckBox2"));
     calibArcGis_ = add(othersColumn, named(new QCheckBox(others_), "CheckBox6"));
     calibSeeYou_ = add(othersColumn, named(new QCheckBox(others_), "CheckBox7"));
-    calibSeeYou_->setText(QStringLiteral("создавать файл привязки для SeeYou"));
 
     const DialogButtons dialogButtons = okCancelButtons(this, QStringLiteral("OK"), "OKBtn", "CancelBtn");
     okButton_ = dialogButtons.ok;
@@ -219,6 +218,7 @@ void JobDialog::applyLanguage(const LanguageTable& t) {
     calibOzi_->setText(t.languageText(194));
     calibMapInfo_->setText(t.languageText(195));
     calibArcGis_->setText(t.languageText(196));
+    calibSeeYou_->setText(t.languageText(kJobSeeYouCaption));
     cancelButton_->setText(t.languageText(85));
     refresh();
 }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace zelvano {
 
 JobToolWindow::JobToolWindow(QWidget* parent) : ToolWindow(parent) {
@@ -58,15 +60,30 @@ void JobToolWindow::setWide(bool wide) {
 }
 
 void JobToolWindow::arrange() {
+    // The labels of Panel7 as long as their texts need (another language's may be longer than designed),
+    // the boxes after them moved on.
+    auto* zoomLabel = findChild<QLabel*>(QStringLiteral("Label6"));
+    auto* qualityLabel = findChild<QLabel*>(QStringLiteral("Label14"));
+    auto width = [](const QLabel* label, int designed) {
+        return std::max(designed, label->fontMetrics().horizontalAdvance(label->text()));
+    };
+    zoomLabel->setGeometry(3, 2, width(zoomLabel, 80), 19);
+    jobZoom_->move(zoomLabel->geometry().right() + 2, 0);
+    qualityLabel->setGeometry(std::max(142, jobZoom_->geometry().right() + 9), 2, width(qualityLabel, 80), 19);
+    jpegQuality_->move(qualityLabel->geometry().right() + 2, 0);
+    const int more = std::max(0, jpegQuality_->geometry().right() + 1 + 64 - 350); // 64 as designed after it
+    panel7_->resize(350 + more, 47);
+
     const bool jobs = jobs_->count() > 0;
     panel4_->setVisible(jobs);
     bevel_->setVisible(!wide_ && jobs);
+    bevel_->resize(350 + more, 2);
     if (wide_) {
-        panel4_->move(356, 0);
-        setContentSize({jobs ? 723 : 363, 47}); // as the job builders size it
+        panel4_->move(356 + more, 0);
+        setContentSize({(jobs ? 723 : 363) + more, 47}); // as the job builders size it
     } else {
         panel4_->move(0, 51);
-        setContentSize({350, jobs ? 98 : 47});
+        setContentSize({350 + more, jobs ? 98 : 47});
     }
 }
 
@@ -77,6 +94,7 @@ void JobToolWindow::applyLanguage(const LanguageTable& t) {
     findChild<QLabel*>(QStringLiteral("Label17"))->setText(t.languageText(207));
     cancelButton_->setText(t.languageText(208));
     setWindowTitle(t.languageText(200));
+    arrange();
 }
 
 void JobToolWindow::showSelectionLabel(const QString& label) {

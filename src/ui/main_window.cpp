@@ -19,6 +19,7 @@
 #include "ui/tool_icons.h"
 #include "ui/tool_window_layout.h"
 #include "ui/zoom_tool_window.h"
+#include "view/view_texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,20 +81,16 @@ void MainWindow::buildWidgets() {
     // beside the windows already there: never hidden behind another as a tab.
     setDockOptions(dockOptions() & ~(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks));
 
-    // Panels 0 to 2 and 4 as wide as their longest texts, the selection summary (3) in all the room left.
+    // Panels 0 to 2 and 4 as wide as their longest texts (fitStatusPanels), the selection summary (3) in all
+    // the room left.
     QStatusBar* status = named(new QStatusBar(this), "StatusB");
-    const QStringList longest[] = {{QStringLiteral("S85° 59,999'")},
-                                   {QStringLiteral("W179° 59,999'")},
-                                   {QStringLiteral("99999,999km")},
-                                   {QStringLiteral("Выделено 1024x1024px, в памяти 2,000mb, скачать~ 0,1mb")},
-                                   {QStringLiteral("0,000 Mb из интернета")}};
     for (int i = 0; i < 5; ++i) {
         auto* panel = named(new StatusPanel(status), QStringLiteral("StatusBPanel%1").arg(i).toLatin1().constData());
         statusPanels_[i] = panel;
-        panel->fitTexts(longest[i]);
         if (i == 2 || i == 4) panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         status->addWidget(panel, i == 3 ? 1 : 0);
     }
+    fitStatusPanels();
     setStatusBar(status);
 
     searchMarker_ = named(new QLabel(panel1_), "Image5");
@@ -213,8 +210,24 @@ void MainWindow::connectToolWindows() {
     connect(searchWindow_->bookmarks(), &QComboBox::activated, this, &MainWindow::ComboBox1Select);
 }
 
+// The panels as wide as their longest texts in the language of the table.
+void MainWindow::fitStatusPanels() {
+    const LanguageTable& t = *state_.language;
+    const QStringList longest[] = {{QStringLiteral("S85° 59,999'")},
+                                   {QStringLiteral("W179° 59,999'")},
+                                   {QStringLiteral("99999,999km")},
+                                   {selectionReleasePanel(t, {1024, 1024})},
+                                   {QStringLiteral("0,000 ") + t.languageText(25)}};
+    for (int i = 0; i < 5; ++i)
+        static_cast<StatusPanel*>(statusPanels_[i])->fitTexts(longest[i]);
+}
+
 void MainWindow::applyLanguage() {
     const LanguageTable& t = *state_.language;
+    fitStatusPanels();
+    statusPanels_[4]->setText(session_->meter().statusText()); // "… Mb из интернета" in the new language
+    setWorkModeButton();                                       // the hints of the two state buttons
+    UpdateLayerButton();
     zoomWindow_->applyLanguage(t);
     searchWindow_->applyLanguage(t);
     jobWindow_->applyLanguage(t);

@@ -86,6 +86,7 @@ private:
     void buildWidgets();
     void connectWidgets();
     void applyLanguage();
+    void fitStatusPanels();
     void applySettings();
     void collectSettings();
     void saveSettingsOrSay(QWidget* parent);

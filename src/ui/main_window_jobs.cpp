@@ -167,7 +167,7 @@ bool MainWindow::runStitchBuilder(JobDefinition d, const QString& fileName, bool
         const StitchName name = stitchFileName(chosen, coordinates, d.topLeft.lat, d.topLeft.lonW);
         d.fileName = name.fileName;
         d.savePng = name.savePng;
-        if (refuseJob(imagesSizeProblem({d}, state_.language->languageText(189)))) return false;
+        if (refuseJob(imagesSizeProblem({d}, *state_.language))) return false;
     }
     const DelayChoice delay = delayDialog_->choice(confirmed);
     d.delay = delay;
@@ -186,7 +186,7 @@ void MainWindow::splitRun() {
     if (s.calibSeeYou) whole.seeYouIndex = &index;
     const std::vector<JobDefinition> pieces =
         pieceDefinitions(whole, chosen, s.stitchPieceWidth, s.stitchPieceHeight, jobDialog_->addCoordinates());
-    if (refuseJob(imagesSizeProblem(pieces, state_.language->languageText(189)))) return;
+    if (refuseJob(imagesSizeProblem(pieces, *state_.language))) return;
     bool indexSaved = true;
     for (const JobDefinition& p : pieces) {
         runStitchBuilder(p, p.fileName, false, true);
@@ -195,7 +195,7 @@ void MainWindow::splitRun() {
     if (!jobs_->jobs().empty()) timer2_->start();
     if (!indexSaved)
         QMessageBox::warning(this, state_.language->languageText(168),
-                             QStringLiteral("Не удалось записать файл %1.").arg(seeYouPath(chosen)));
+                             state_.language->languageText(kFileNotWritten).arg(seeYouPath(chosen)));
 }
 
 // SDialog: where the stitched image goes, JPEG or PNG.
@@ -237,9 +237,9 @@ bool MainWindow::queueJob(const JobDefinition& d, bool piece) {
     const auto job = buildJob(host, d, &calibration);
     if (!job) {
         setEnabled(true);
-        QMessageBox::warning(this, state_.language->languageText(168),
-                             QStringLiteral("Не удалось записать файл привязки %1. Задание не создано.")
-                                 .arg(calibration.failed.value_or(d.fileName)));
+        QMessageBox::warning(
+            this, state_.language->languageText(168),
+            state_.language->languageText(kCalibrationNotWritten).arg(calibration.failed.value_or(d.fileName)));
         return false;
     }
     if (job->tileCount > 0) {

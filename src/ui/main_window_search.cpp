@@ -57,7 +57,7 @@ void MainWindow::showSearchMarker(bool visible) {
 }
 
 void MainWindow::showBookmarkNeutralText() {
-    searchWindow_->bookmarks()->setEditText(state_.language->languageText(19));
+    searchWindow_->showNewName(*state_.language);
 }
 
 void MainWindow::ButtonSaveClick() {
@@ -73,6 +73,7 @@ void MainWindow::ButtonSaveClick() {
         QMessageBox::warning(this, state_.language->languageText(36), state_.language->languageText(39));
     box->setCurrentIndex(0);
     box->setEditText(line);
+    box->lineEdit()->setCursorPosition(0); // the name shows, not the line's end
 }
 
 void MainWindow::ButtonDelClick() {
@@ -87,7 +88,7 @@ void MainWindow::ButtonDelClick() {
         box->setCurrentIndex(0);
     } else {
         box->setCurrentIndex(-1);
-        box->setEditText(state_.language->languageText(19));
+        searchWindow_->showNewName(*state_.language);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ui/coordinate_edit.h"
 #include "ui/named.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +13,9 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace zelvano {
 
@@ -49,47 +53,67 @@ SearchToolWindow::SearchToolWindow(const LanguageTable& language, QWidget* paren
     bookmarks_->lineEdit()->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral(".{0,%1}").arg(kBookmarkNameLength)), bookmarks_));
     bookmarks_->addItem(QString::fromUtf16(kDesignedBookmark));
+    // The list as wide as its lines (a bookmark line is 55 characters, wider than the box), and a line
+    // chosen shows from its start, where the name is.
+    bookmarks_->view()->setTextElideMode(Qt::ElideRight);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(bookmarks_->model(), signal, this, &SearchToolWindow::fitBookmarkList);
+    connect(bookmarks_->model(), &QAbstractItemModel::modelReset, this, &SearchToolWindow::fitBookmarkList);
+    connect(bookmarks_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) bookmarks_->lineEdit()->setCursorPosition(0);
+    });
+    fitBookmarkList();
     saveButton_ = named(new QPushButton(panels_[3]), "ButtonSave");
     deleteButton_ = named(new QPushButton(panels_[3]), "ButtonDel");
     setContent(content_);
     setVertical(false);
 }
 
-// Both arrangements in the pixels of the designed window.
 void SearchToolWindow::setVertical(bool vertical) {
     vertical_ = vertical;
+    arrange();
+}
+
+// Both arrangements in the pixels of the designed window. A label whose text is longer than its designed
+// width (in another language) gets the room it needs, and what stands after it in its panel moves on.
+void SearchToolWindow::arrange() {
     auto place = [](QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); };
-    if (!vertical) {
-        setContentSize({771, 47});
-        place(panels_[0], 0, 0, 130, 47);
-        place(panels_[1], 130, 0, 130, 47);
-        place(panels_[2], 260, 0, 189, 47);
-        place(panels_[3], 449, 0, 322, 47);
+    auto extra = [](const QLabel* label, int designed) {
+        return std::max(0, label->fontMetrics().horizontalAdvance(label->text()) - designed);
+    };
+    if (!vertical_) {
+        const int more[3] = {extra(labels_[0], 66), extra(labels_[1], 66), extra(labels_[2], 90)};
+        const int widths[4] = {130 + more[0], 130 + more[1], 189 + more[2], 322};
+        for (int i = 0, left = 0; i < 4; left += widths[i++])
+            place(panels_[i], left, 0, widths[i], 47);
+        setContentSize({widths[0] + widths[1] + widths[2] + widths[3], 47});
         for (int i = 0; i < 2; ++i) {
-            place(labels_[i], 5, 2, 66, 19);
-            place(i == 0 ? latHemisphere_ : lonHemisphere_, 72, 0, 53, 21);
-            place(i == 0 ? latitudeEdit_ : longitudeEdit_, 5, 22, 121, 21);
+            place(labels_[i], 5, 2, 66 + more[i], 19);
+            place(i == 0 ? latHemisphere_ : lonHemisphere_, 72 + more[i], 0, 53, 21);
+            place(i == 0 ? latitudeEdit_ : longitudeEdit_, 5, 22, 121 + more[i], 21);
         }
-        place(labels_[2], 5, 2, 90, 19);
-        place(searchZoom_, 96, 0, 54, 21);
-        place(showButton_, 5, 22, 145, 23);
+        place(labels_[2], 5, 2, 90 + more[2], 19);
+        place(searchZoom_, 96 + more[2], 0, 54, 21);
+        place(showButton_, 5, 22, 145 + more[2], 23);
         place(bookmarks_, 4, 0, 313, 21);
         place(saveButton_, 145, 22, 85, 23);
         place(deleteButton_, 232, 22, 85, 23);
     } else {
-        setContentSize({192, 142});
-        place(panels_[0], 0, 0, 192, 24);
-        place(panels_[1], 0, 24, 192, 24);
-        place(panels_[2], 0, 48, 192, 24);
-        place(panels_[3], 0, 72, 192, 70);
+        const int more = std::max({extra(labels_[0], 51), extra(labels_[1], 51), extra(labels_[2], 76)});
+        const int width = 192 + more;
+        setContentSize({width, 142});
+        place(panels_[0], 0, 0, width, 24);
+        place(panels_[1], 0, 24, width, 24);
+        place(panels_[2], 0, 48, width, 24);
+        place(panels_[3], 0, 72, width, 70);
         for (int i = 0; i < 2; ++i) {
-            place(labels_[i], 3, 2, 51, 21);
-            place(i == 0 ? latHemisphere_ : lonHemisphere_, 55, 1, 40, 21);
-            place(i == 0 ? latitudeEdit_ : longitudeEdit_, 99, 1, 91, 21);
+            place(labels_[i], 3, 2, 51 + more, 21);
+            place(i == 0 ? latHemisphere_ : lonHemisphere_, 55 + more, 1, 40, 21);
+            place(i == 0 ? latitudeEdit_ : longitudeEdit_, 99 + more, 1, 91, 21);
         }
-        place(labels_[2], 3, 2, 76, 21); // room for the whole "Увеличение"; two digits fit the narrower box
-        place(searchZoom_, 80, 1, 40, 21);
-        place(showButton_, 122, 0, 68, 23);
+        place(labels_[2], 3, 2, 76 + more, 21); // room for the whole "Увеличение"; two digits fit the narrower box
+        place(searchZoom_, 80 + more, 1, 40, 21);
+        place(showButton_, 122 + more, 0, 68, 23);
         place(bookmarks_, 3, 2, 185, 21);
         place(saveButton_, 4, 26, 84, 23);
         place(deleteButton_, 90, 26, 84, 23);
@@ -108,6 +132,8 @@ void SearchToolWindow::applyLanguage(const LanguageTable& t) {
     saveButton_->setText(t.languageText(4));
     deleteButton_->setText(t.languageText(5));
     setWindowTitle(t.languageText(206));
+    arrange();
+    if (bookmarks_->currentText() == newName_) showNewName(t); // "---Новое Имя---" in the new language
 }
 
 void SearchToolWindow::showBookmarks(const std::optional<QStringList>& lines, const LanguageTable& language) {
@@ -116,7 +142,19 @@ void SearchToolWindow::showBookmarks(const std::optional<QStringList>& lines, co
         bookmarks_->addItems(*lines);
     }
     bookmarks_->setCurrentIndex(-1);
-    bookmarks_->setEditText(language.languageText(19));
+    showNewName(language);
+}
+
+void SearchToolWindow::fitBookmarkList() {
+    QAbstractItemView* list = bookmarks_->view();
+    const int lines = list->sizeHintForColumn(0);
+    const int frame = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    list->setMinimumWidth(std::max(bookmarks_->width(), lines + frame));
+}
+
+void SearchToolWindow::showNewName(const LanguageTable& language) {
+    newName_ = language.languageText(19);
+    bookmarks_->setEditText(newName_);
 }
 
 } // namespace zelvano

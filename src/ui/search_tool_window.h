@@ -30,6 +30,10 @@ public:
     // The bookmark lines in the box, or its one designed item when there are none; then the text of
     // entry 19 ("---Новое Имя---") for a new name.
     void showBookmarks(const std::optional<QStringList>& lines, const LanguageTable& language);
+    // The text of entry 19 ("---Новое Имя---") in the box, for a new name.
+    void showNewName(const LanguageTable& language);
+    // The drop-down list as wide as its longest line.
+    void fitBookmarkList();
 
     void setVertical(bool vertical);
     bool isVertical() const { return vertical_; }
@@ -55,6 +59,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void arrange();
+
     ToolContent* content_ = nullptr;
     std::array<QFrame*, 4> panels_ = {};
     std::array<QLabel*, 3> labels_ = {}; // Label5, Label19, Label20
@@ -69,6 +75,7 @@ private:
     QPushButton* saveButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
     bool vertical_ = false;
+    QString newName_; // the text of entry 19 the box shows for a new name
 };
 
 } // namespace zelvano

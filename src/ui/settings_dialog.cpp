@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zelvano {
 
@@ -40,9 +43,8 @@ SettingsDialog::SettingsDialog(std::shared_ptr<LanguageTable> language, QString 
     setObjectName(QStringLiteral("TForm5"));
     tabs_ = named(new QTabWidget(this), "PageControl1");
     const std::pair<QWidget*, int> pages[] = {
-        {internetTab(), 105}, {primaryTab(), -1}, {secondaryTab(), -2},  {cacheTab(), 107},
-        {errorsTab(), 108},   {timerTab(), 109},  {stitchingTab(), 110}, {controlTab(), 111},
-        {languageTab(), -3},  {aboutTab(), 112},  {extraTab(), -4},
+        {internetTab(), 105}, {primaryTab(), -1},    {secondaryTab(), -2}, {cacheTab(), 107},   {errorsTab(), 108},
+        {timerTab(), 109},    {stitchingTab(), 110}, {controlTab(), 111},  {languageTab(), -3}, {aboutTab(), 112},
     };
     for (const auto& [page, entry] : pages) {
         const int index = tabs_->addTab(page, QString());
@@ -50,8 +52,7 @@ SettingsDialog::SettingsDialog(std::shared_ptr<LanguageTable> language, QString 
             tabs_->setTabText(index, entry >= 0    ? language_->languageText(entry)
                                      : entry == -1 ? QString::fromUtf16(kPrimaryName)
                                      : entry == -2 ? QString::fromUtf16(kSecondaryName)
-                                     : entry == -3 ? QStringLiteral("Language")
-                                                   : QStringLiteral("Дополнительно"));
+                                                   : QStringLiteral("Language"));
         });
     }
     tabs_->setCurrentIndex(2); // the secondary service's tab, the first time
@@ -60,7 +61,6 @@ SettingsDialog::SettingsDialog(std::shared_ptr<LanguageTable> language, QString 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addLayout(buttons.row);
-    setFixedSize(798, 433);
     relabel_ = language_->subscribe([this] { applyLanguage(); });
     applyLanguage();
 }
@@ -81,6 +81,10 @@ void SettingsDialog::applyLanguage() {
     setWindowTitle(language_->languageText(104));
     for (const auto& caption : captions_)
         caption();
+    // Wide enough that every tab is in view in the language at hand, never narrower than designed.
+    const QMargins margins = layout()->contentsMargins();
+    const int tabs = tabs_->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8;
+    setFixedSize(std::max(798, tabs), 433);
 }
 
 // --- the tabs ---
@@ -138,8 +142,18 @@ QWidget* SettingsDialog::internetTab() {
     caption(userLabel, 116);
     caption(passwordLabel, 117);
     caption(warning, 119);
+    // The download connections (of Zelvano.ini), a setting of the network as the others here.
+    auto* connectionsRow = new QHBoxLayout;
+    auto* connectionsLabel = named(new QLabel, "LabelConnections");
+    connections_ = named(new QSpinBox, "SpinConnections");
+    connections_->setRange(kMinDownloadConnections, kMaxDownloadConnections);
+    connectionsRow->addWidget(connectionsLabel);
+    connectionsRow->addWidget(connections_);
+    connectionsRow->addStretch();
+    caption(connectionsLabel, kConnectionsCaption);
     for (QWidget* w : std::initializer_list<QWidget*>{mode, layers, note, proxy})
         layout->addWidget(w);
+    layout->addLayout(connectionsRow);
     layout->addStretch();
     return page;
 }
@@ -191,8 +205,7 @@ QWidget* SettingsDialog::secondaryTab() {
                          {&secHybridTemplate_, "Edit20", "Label38"},
                          {&roadTemplate_, "Edit22", "Label39"}}});
     auto* restore = named(new QPushButton, "Button5");
-    secondaryMirrors_ =
-        named(new QCheckBox(QStringLiteral("Использовать зеркала (a0..., a1... и т.д.)")), "CheckBox15");
+    secondaryMirrors_ = named(new QCheckBox, "CheckBox15");
     box->addWidget(restore, 0, Qt::AlignLeft);
     box->addWidget(secondaryMirrors_);
     auto* source = named(new QGroupBox, "GroupBox13");
@@ -207,7 +220,7 @@ QWidget* SettingsDialog::secondaryTab() {
     caption(group, 106);
     caption(source, 106);
     caption(restore, 128);
-
+    caption(secondaryMirrors_, kSecondaryMirrorsCaption);
     for (QWidget* w : std::initializer_list<QWidget*>{group, source, beta})
         layout->addWidget(w);
     layout->addStretch();
@@ -241,11 +254,14 @@ QWidget* SettingsDialog::cacheTab() {
     auto* extra = named(new QWidget, "Panel1");
     auto* extraRow = new QHBoxLayout(extra);
     extraRow->setContentsMargins(0, 0, 0, 0);
-    extraCaches_ = named(new QCheckBox(QStringLiteral("Дополнительный кэш (только чтение)")), "CheckBox7");
+    extraCaches_ = named(new QCheckBox, "CheckBox7");
     extraList_ = named(new QListWidget, "ListBox1");
     extraList_->setMaximumHeight(60);
-    addExtra_ = named(new QPushButton(QStringLiteral("Добавить")), "Button2");
-    removeExtra_ = named(new QPushButton(QStringLiteral("Удалить")), "Button3");
+    addExtra_ = named(new QPushButton, "Button2");
+    removeExtra_ = named(new QPushButton, "Button3");
+    caption(extraCaches_, kExtraCachesCaption);
+    caption(addExtra_, kAddExtraCacheCaption);
+    caption(removeExtra_, kRemoveExtraCacheCaption);
     extraRow->addWidget(extraCaches_);
     extraRow->addWidget(extraList_, 1);
     auto* extraButtons = new QVBoxLayout;
@@ -303,6 +319,7 @@ QWidget* SettingsDialog::errorsTab() {
     auto* layout = new QVBoxLayout(page);
     auto* group = named(new QGroupBox, "GroupBox5");
     auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint); // a few digits need no wide box
     errorControl_ = named(new QCheckBox, "CheckBox3");
     form->addRow(errorControl_);
     struct Counter {
@@ -363,7 +380,7 @@ QWidget* SettingsDialog::stitchingTab() {
     calibOzi_ = named(new QCheckBox, "CheckBox9");
     calibMapInfo_ = named(new QCheckBox, "CheckBox10");
     calibArcGis_ = named(new QCheckBox, "CheckBox13");
-    calibSeeYou_ = named(new QCheckBox(QStringLiteral("Создавать файл привязки для SeeYou (*.MDS)")), "CheckBox14");
+    calibSeeYou_ = named(new QCheckBox, "CheckBox14");
     auto* help = named(wrapped(new QLabel), "Label34");
     for (QWidget* w : std::initializer_list<QWidget*>{calibOzi_, calibMapInfo_, calibArcGis_, calibSeeYou_, help})
         box->addWidget(w);
@@ -371,6 +388,7 @@ QWidget* SettingsDialog::stitchingTab() {
     caption(calibOzi_, 152);
     caption(calibMapInfo_, 153);
     caption(calibArcGis_, 154);
+    caption(calibSeeYou_, kSettingsSeeYouCaption);
     caption(help, 155);
     layout->addWidget(group);
     layout->addStretch();
@@ -398,7 +416,7 @@ QWidget* SettingsDialog::languageTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* title = named(new QLabel, "Label32");
-    auto* hint = named(new QLabel(QStringLiteral("Language / Язык:")), "Label35");
+    auto* hint = named(new QLabel(QStringLiteral("(Choose a file with the necessary variant:)")), "Label35");
     languages_ = named(new QListWidget, "ListBox2");
     languageLabel_ = named(new QLabel, "Label33");
     for (QWidget* w : std::initializer_list<QWidget*>{title, hint, languages_, languageLabel_})
@@ -418,15 +436,6 @@ QWidget* SettingsDialog::aboutTab() {
     layout->addStretch();
     connect(readMe, &QPushButton::clicked, this, &SettingsDialog::Button1Click);
     caption(about, 160);
-    return page;
-}
-
-QWidget* SettingsDialog::extraTab() {
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    connections_ = named(new QSpinBox, "SpinConnections");
-    connections_->setRange(kMinDownloadConnections, kMaxDownloadConnections);
-    form->addRow(QStringLiteral("Одновременных соединений у задания (1–8):"), connections_);
     return page;
 }
 

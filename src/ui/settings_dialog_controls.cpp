@@ -206,23 +206,33 @@ void SettingsDialog::ListBox1Click() {
     extraList_->setToolTip(selected ? item->text() : QString());
 }
 
+namespace {
+
+// "English.txt" → "English": a language as the tab names it.
+QString languageName(const QString& file) {
+    return file.section(u'.', 0, 0);
+}
+
+} // namespace
+
+// One item per language file, named without its extension, none chosen; the label names the language in use.
 void SettingsDialog::fillLanguages() {
     languages_->clear();
     const QStringList files =
         QDir(languageFolderPath(folder_)).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    languages_->addItems(files);
-    const auto found = languages_->findItems(languageFile_, Qt::MatchFixedString);
-    if (!found.isEmpty()) languages_->setCurrentItem(found.first());
-    languageLabel_->setText(languageFile_);
+    for (const QString& file : files)
+        languages_->addItem(languageName(file));
+    languages_->setCurrentRow(-1);
+    languageLabel_->setText(languageName(languageFile_));
 }
 
 void SettingsDialog::ListBox2Click() {
     const QListWidgetItem* item = languages_->currentItem();
     if (!item) return;
-    QString file = item->text();
+    QString file = item->text() + QStringLiteral(".txt");
     language_->loadLanguage(folder_, file); // every window relabels at once
     languageFile_ = file;
-    languageLabel_->setText(file);
+    languageLabel_->setText(languageName(file));
     if (languageChosen_) languageChosen_(file);
 }
 

@@ -95,18 +95,29 @@ bool ZoomToolWindow::eventFilter(QObject* watched, QEvent* event) {
     return ToolWindow::eventFilter(watched, event);
 }
 
+namespace {
+
+// A button that shows only a picture: its hint, which a screen reader reads as its name.
+void describe(QToolButton* button, const QString& text) {
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+}
+
+} // namespace
+
 void ZoomToolWindow::applyLanguage(const LanguageTable& t) {
-    fetchButton_->setToolTip(t.languageText(9));
-    searchButton_->setToolTip(t.languageText(10));
-    measureButton_->setToolTip(t.languageText(11));
-    selectButton_->setToolTip(t.languageText(12));
-    settingsButton_->setToolTip(t.languageText(13));
+    describe(fetchButton_, t.languageText(9));
+    describe(searchButton_, t.languageText(10));
+    describe(measureButton_, t.languageText(11));
+    describe(selectButton_, t.languageText(12));
+    describe(settingsButton_, t.languageText(13));
+    slider_->setAccessibleName(t.languageText(37));
 }
 
 void ZoomToolWindow::setLook(QToolButton* button, const ButtonLook& look, const LanguageTable& language) {
     button->setIcon(toolIcon(look.image));
     button->setProperty("imageIndex", look.image);
-    button->setToolTip(language.languageText(look.hintEntry));
+    describe(button, language.languageText(look.hintEntry));
 }
 
 void ZoomToolWindow::showZoom(int zoom, const LanguageTable& language) {

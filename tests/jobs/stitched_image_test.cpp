@@ -110,6 +110,10 @@ TEST(StitchedImage, TilesAtTheirOffsetsClipped) {
 
 TEST(StitchedImage, SizeRules) {
     constexpr qint64 kPlenty = 64LL << 30;
+    test::TempProgramFolder folder;
+    LanguageTable language;
+    QString russian = QStringLiteral("Russian.txt");
+    language.loadLanguage(folder.path(), russian);
     struct Case {
         qint64 width, height;
         bool png;
@@ -126,8 +130,7 @@ TEST(StitchedImage, SizeRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.png ? " png" : " jpg"));
-        const auto problem =
-            stitchSizeProblem(c.width, c.height, c.png, c.available, QStringLiteral("Разбить на фрагменты размерами:"));
+        const auto problem = stitchSizeProblem(c.width, c.height, c.png, c.available, language);
         if (*c.mentions == 0) {
             EXPECT_FALSE(problem) << problem->toStdString();
         } else {

@@ -144,8 +144,15 @@ TEST_F(SettingsTest, EnglishAtOnce) {
     EXPECT_EQ(child<QPushButton>("SpeedButton2")->text(), QStringLiteral("Выполнить"));
     inDialog(
         [&](QWidget* d) {
+            // The languages by name, none chosen; the label names the one in use.
             auto* list = in<QListWidget>(d, "ListBox2");
-            const auto english = list->findItems(QStringLiteral("English.txt"), Qt::MatchExactly);
+            ASSERT_EQ(list->count(), 2);
+            EXPECT_EQ(list->item(0)->text(), QStringLiteral("English"));
+            EXPECT_EQ(list->item(1)->text(), QStringLiteral("Russian"));
+            EXPECT_EQ(list->currentRow(), -1);
+            EXPECT_TRUE(list->selectedItems().isEmpty());
+            EXPECT_EQ(in<QLabel>(d, "Label33")->text(), QStringLiteral("Russian"));
+            const auto english = list->findItems(QStringLiteral("English"), Qt::MatchExactly);
             ASSERT_EQ(english.size(), 1);
             list->setCurrentItem(english.first());
             static_cast<SettingsDialog*>(d)->ListBox2Click();
@@ -153,6 +160,7 @@ TEST_F(SettingsTest, EnglishAtOnce) {
             EXPECT_EQ(child<QPushButton>("SpeedButton2")->text(), QStringLiteral("Run"));
             EXPECT_EQ(w().findChild<QDialog*>(QStringLiteral("TOKBottomDlg"))->windowTitle(),
                       QStringLiteral("Options"));
+            EXPECT_EQ(in<QLabel>(d, "Label33")->text(), QStringLiteral("English"));
         },
         false);
     EXPECT_EQ(w().settings().languageFile, QStringLiteral("English.txt"));
