@@ -58,6 +58,40 @@ ProgramState loadProgramState() {
     return ProgramState::load(programFolder());
 }
 
+ProgramState loadProgramState(const Options& o) {
+    ProgramState state = loadProgramState();
+    const QStringList names = o.repeated.values(QStringLiteral("source"));
+    if (names.isEmpty()) return state;
+    Settings& s = state.settings;
+    const bool secondary = o.flags.contains(QStringLiteral("secondary")) || s.useSecondaryService;
+    bool satellite = false, map = false;
+    for (const QString& name : names) {
+        const MapSource* source = state.sources.find(name);
+        if (!source) {
+            QString why = QStringLiteral("--source %1: Sources.ini has no such source").arg(name);
+            for (const QString& problem : state.sources.problems)
+                why += u'\n' + problem;
+            throw UsageError{why};
+        }
+        using enum TemplateSlot;
+        const TemplateSlot slot = source->layer == SourceLayer::Satellite
+                                      ? (secondary ? SecondaryAerial : PrimarySatellite)
+                                  : source->layer == SourceLayer::Map ? (secondary ? SecondaryRoad : PrimaryMap)
+                                                                      : (secondary ? SecondaryHybrid : PrimaryHybrid);
+        QString* templates[] = {&s.primarySatelliteTemplate, &s.primaryMapTemplate,      &s.primaryHybridTemplate,
+                                &s.secondaryAerialTemplate,  &s.secondaryHybridTemplate, &s.secondaryRoadTemplate};
+        *templates[static_cast<int>(slot)] = source->requestTemplate;
+        state.extra.sourceNames[static_cast<int>(slot)] = source->name;
+        satellite = satellite || source->layer != SourceLayer::Map;
+        map = map || source->layer != SourceLayer::Satellite;
+    }
+    // The job layers follow the sources (an overlay is drawn over satellite pictures); --layers still rules.
+    s.jobSatellite = satellite;
+    s.jobMap = map;
+    s.useSecondaryService = secondary;
+    return state;
+}
+
 void printJson(const QJsonObject& json) {
     const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Indented);
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);

@@ -44,6 +44,10 @@ WorkMode workModeOption(const Options& options, const Settings& settings);
 
 // The program folder's state, loaded exactly as the desktop program loads it.
 ProgramState loadProgramState();
+// The same, with each --source NAME of Sources.ini in its layer's request template for this run (the
+// secondary service's with --secondary), and the job layers those of the sources unless --layers says
+// otherwise. An unknown name is a usage error that lists the file's problems.
+ProgramState loadProgramState(const Options& options);
 
 // Writes the object to stdout, indented.
 void printJson(const QJsonObject& json);

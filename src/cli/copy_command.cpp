@@ -22,7 +22,7 @@ int copyCommand(const QStringList& args) {
         args, {QStringLiteral("to"), QStringLiteral("zoom"), QStringLiteral("bbox"), QStringLiteral("calib")},
         {QStringLiteral("calibration-only")}, error);
     if (!options) throw UsageError{error};
-    const ProgramState state = loadProgramState();
+    const ProgramState state = loadProgramState(*options);
     const Settings& s = state.settings;
     const QString to = options->values.value(QStringLiteral("to"), s.copyFolder);
     if (!QFileInfo(to).isDir()) throw UsageError{QStringLiteral("--to: the folder %1 does not exist").arg(to)};
@@ -37,7 +37,7 @@ int copyCommand(const QStringList& args) {
     request.folder = QDir(to).absolutePath() + u'/';
     request.calibrationOnly = options->flags.contains(QStringLiteral("calibration-only")) || s.copyCalibrationOnly;
     request.formats = calibrationOption(*options, s);
-    request.layout = fetchSettingsFrom(s, state.folder).layout;
+    request.layout = fetchSettingsFrom(s, state.folder, state.extra, state.sources).layout;
 
     const std::uint64_t tiles = copyTileCount(request);
     if (const auto problem = tileCountProblem(tiles, 0, *state.language)) throw UsageError{*problem};

@@ -63,11 +63,11 @@ int fetchCommand(const QStringList& args) {
     const auto options = parseOptions(args,
                                       {QStringLiteral("zoom"), QStringLiteral("lat"), QStringLiteral("lon"),
                                        QStringLiteral("layers"), QStringLiteral("mode")},
-                                      {QStringLiteral("secondary")}, error);
+                                      {QStringLiteral("secondary")}, error, {QStringLiteral("source")});
     if (!options) throw UsageError{error};
     const ZoomAndPosition where = requiredPosition(*options);
 
-    const ProgramState state = loadProgramState();
+    const ProgramState state = loadProgramState(*options);
     const Settings& settings = state.settings;
     const LayerChoice layers = layersOption(*options, settings);
     if (!layers.satellite && !layers.map)
@@ -78,8 +78,9 @@ int fetchCommand(const QStringList& args) {
 
     const Interruption interruption;
     geo::seedMirrorRandom(); // as a worker thread does when it starts
-    const FetchContext context{std::make_shared<const FetchSettings>(fetchSettingsFrom(settings, state.folder)),
-                               std::make_shared<FetchShared>(state.language)};
+    const FetchContext context{
+        std::make_shared<const FetchSettings>(fetchSettingsFrom(settings, state.folder, state.extra, state.sources)),
+        std::make_shared<FetchShared>(state.language)};
     jtype record = makeTileRecord(geo::LocateTile(where.zoom, where.position).tile(), context.settings->templates,
                                   context.settings->layout);
     StderrJob job;

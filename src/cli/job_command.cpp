@@ -168,7 +168,8 @@ void layerOptions(const Options& o, const ProgramState& state, JobDefinition& d)
 JobHost hostFor(const ProgramState& state, Terminal& terminal) {
     JobHost host;
     host.jobs = std::make_shared<JobList>();
-    host.fetch = {std::make_shared<const FetchSettings>(fetchSettingsFrom(state.settings, state.folder)),
+    host.fetch = {std::make_shared<const FetchSettings>(
+                      fetchSettingsFrom(state.settings, state.folder, state.extra, state.sources)),
                   std::make_shared<FetchShared>(state.language)};
     host.limits = [limits = jobLimitsFrom(state.settings)] { return limits; };
     host.logged = [&terminal](stichtype&, const QString& line) { terminal.line(line); };
@@ -189,7 +190,7 @@ int runJobCommand(JobKind kind, const QStringList& args) {
     if (options->flags.contains(QStringLiteral("replace")) && options->flags.contains(QStringLiteral("keep")))
         throw UsageError{QStringLiteral("--replace and --keep exclude each other")};
 
-    const ProgramState state = loadProgramState();
+    const ProgramState state = loadProgramState(*options);
     const Settings& settings = state.settings;
     const bool replace = options->flags.contains(QStringLiteral("replace")) ||
                          (!options->flags.contains(QStringLiteral("keep")) && settings.generateReplace);
@@ -238,7 +239,7 @@ int stitchCommand(const QStringList& args) {
     const QString path = QFileInfo(out).absoluteFilePath();
     if (const auto problem = stitchOutputProblem(path)) throw UsageError{QStringLiteral("--out: ") + *problem};
 
-    const ProgramState state = loadProgramState();
+    const ProgramState state = loadProgramState(*options);
     const Settings& s = state.settings;
     const bool coordinates = options->flags.contains(QStringLiteral("coords-in-name")) || s.stitchAddCoords;
     JobDefinition whole = stitchDefinition(s, {}, {});

@@ -47,6 +47,21 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"job failure"},
     {u"Нет службы подключений: соединение не установлено", // 234
      u"No dial-up service: no connection was made"},
+    {u"Неизвестная подстановка %1 в шаблоне запроса. Известны {z}, {x}, {y}, {-y}, {q}, {bbox} и {switch:a,b,c}.", // 235
+     u"Unknown placeholder %1 in the request template. Known are {z}, {x}, {y}, {-y}, {q}, {bbox} and "
+     u"{switch:a,b,c}."},
+    {u"Фигурная скобка в шаблоне запроса не закрыта: %1", // 236
+     u"A brace in the request template is not closed: %1"},
+    {u"Задание не создано: источник «%1» не разрешает выкачивать участки (bulkDownload=false в Sources.ini). "
+     u"Выберите режим «Только кэш» или другой источник.", // 237
+     u"No job was made: the source \"%1\" does not allow downloading areas (bulkDownload=false in Sources.ini). "
+     u"Choose cache only or another source."},
+    {u"у источника %1 нет уровня %2 (уровни %3-%4)", // 238
+     u"the source %1 has no level %2 (levels %3-%4)"},
+    {u"Источник:", // 239
+     u"Source:"},
+    {u"(свой шаблон)", // 240
+     u"(own template)"},
 }};
 
 } // namespace zelvano

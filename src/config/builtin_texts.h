@@ -39,6 +39,12 @@ enum AddedEntry : int {
     kServerPause = 232,           // a job's log: %1 seconds asked by the server
     kJobFailure = 233,            // a job's log: the job ended by an unexpected failure
     kNoDialUp = 234,              // no dial-up service on this system
+    kUnknownPlaceholder = 235,    // a request template names a placeholder the program does not know
+    kUnclosedBrace = 236,         // a request template's brace has no partner
+    kBulkForbidden = 237,         // a job over a source whose terms forbid downloading areas
+    kSourceLevelNotServed = 238,  // a tile outside the levels a source serves
+    kSourceCaption = 239,         // the settings dialog's source boxes
+    kOwnTemplate = 240,           // a template typed in, not a source's
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

@@ -3,7 +3,11 @@
 // or a command-line verb.
 #pragma once
 
+#include "config/tile_sources.h"
+
 #include <QString>
+
+#include <array>
 
 namespace zelvano {
 
@@ -12,6 +16,8 @@ inline constexpr int kMaxDownloadConnections = 8;
 
 struct ExtraSettings {
     int downloadConnections = 2; // [download] connections: parallel fetches of a download job
+    // [sources] <template setting>=NAME: the Sources.ini source each request template was chosen from
+    std::array<QString, kTemplateSlotCount> sourceNames;
 
     bool operator==(const ExtraSettings&) const = default;
 };
@@ -20,7 +26,8 @@ struct ExtraSettings {
 QString extraSettingsPath(const QString& programFolder);
 
 ExtraSettings loadExtraSettings(const QString& programFolder);
-// "downloadConnections" = a number from 1 to 8; false for another name or value.
+// "downloadConnections" = a number from 1 to 8, or "source.<template setting>" = a source's name (empty:
+// none); false for another name or value.
 bool setExtraSettingByName(ExtraSettings& extra, const QString& name, const QString& value);
 // False when the file could not be written.
 bool saveExtraSettings(const QString& programFolder, const ExtraSettings& extra);

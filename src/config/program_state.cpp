@@ -17,6 +17,9 @@ ProgramState ProgramState::load(const QString& folder) {
     state.extraCaches = loadCacheList(folder);
     state.loaded = loadSettings(state.settings, *state.language, folder);
     writeReadMeIfMissing(folder);
+    writeSourcesIfMissing(folder);
+    state.extra = loadExtraSettings(folder);
+    state.sources = loadSources(folder);
     return state;
 }
 

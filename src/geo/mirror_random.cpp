@@ -17,6 +17,10 @@ int mirrorDigit() {
     return std::uniform_int_distribution<int>(0, 3)(generator());
 }
 
+int mirrorIndex(int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(generator());
+}
+
 void seedMirrorRandom() {
     generator().seed(std::random_device{}());
 }

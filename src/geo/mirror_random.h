@@ -7,6 +7,8 @@
 namespace zelvano::geo {
 
 int mirrorDigit();
+// Uniformly random 0 to count - 1 from the same generator (a mirror among `count` words).
+int mirrorIndex(int count);
 
 // Reseeds the calling thread's generator from the system's entropy source.
 void seedMirrorRandom();

@@ -1,19 +1,24 @@
 #include "geo/tile_requests.h"
 
 #include "geo/mirror_random.h"
+#include "geo/request_template.h"
 
 namespace zelvano::geo {
 
-QString satelliteRequest(const QString& satelliteTemplate, const TileId& tile) {
+QString satelliteRequest(const QString& satelliteTemplate, const TileId& tile, int zoomOffset) {
+    if (hasPlaceholders(satelliteTemplate)) return expandTemplate(satelliteTemplate, tile, zoomOffset);
     return satelliteTemplate + tile.letters();
 }
 
-QString mapRequest(const QString& mapTemplate, const TileId& tile) {
+QString mapRequest(const QString& mapTemplate, const TileId& tile, int zoomOffset) {
+    if (hasPlaceholders(mapTemplate)) return expandTemplate(mapTemplate, tile, zoomOffset);
     return mapTemplate + QString::number(tile.x) + QStringLiteral("&y=") + QString::number(tile.y) +
            QStringLiteral("&zoom=") + QString::number(tile.serviceZoom());
 }
 
-QString secondaryRequest(const QString& secondaryTemplate, const TileId& tile, bool mirrors) {
+QString secondaryRequest(const QString& secondaryTemplate, const TileId& tile, bool mirrors, int zoomOffset) {
+    if (hasPlaceholders(secondaryTemplate))
+        return chooseSwitchWords(expandTemplate(secondaryTemplate, tile, zoomOffset));
     const qsizetype dots = secondaryTemplate.indexOf(QLatin1StringView("..."));
     QString head = dots < 0 ? secondaryTemplate : secondaryTemplate.left(dots);
     const QString tail = dots < 0 ? QString() : secondaryTemplate.mid(dots + 3);
@@ -25,7 +30,8 @@ QString secondaryRequest(const QString& secondaryTemplate, const TileId& tile, b
     return head + tile.quadkey() + tail;
 }
 
-QString withMirror(const QString& request, bool mirrors) {
+QString withMirror(const QString& request, bool mirrors, bool fromPlaceholders) {
+    if (fromPlaceholders) return chooseSwitchWords(request);
     if (!mirrors) return request;
     const qsizetype at = request.indexOf(QLatin1StringView(".orbexa"));
     if (at < 0) return request;

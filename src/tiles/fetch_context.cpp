@@ -1,14 +1,33 @@
 #include "tiles/fetch_context.h"
 
 #include "base/number_text.h"
+#include "config/extra_settings.h"
 #include "config/settings.h"
 
 namespace zelvano {
 
-FetchSettings fetchSettingsFrom(const Settings& s, const QString& programFolder) {
+FetchSettings fetchSettingsFrom(const Settings& s, const QString& programFolder, const ExtraSettings& extra,
+                                const TileSources& sources) {
     FetchSettings f;
     f.templates = requestTemplates(s);
-    f.layout = {cacheRoot(s, programFolder), s.singleFolderCache};
+    f.layout.root = cacheRoot(s, programFolder);
+    f.layout.singleFolder = s.singleFolderCache;
+    const QString* templates[] = {&f.templates.satellite,       &f.templates.map,
+                                  &f.templates.hybrid,          &f.templates.secondaryAerial,
+                                  &f.templates.secondaryHybrid, &f.templates.secondaryRoad};
+    int* offsets[] = {&f.templates.zoomOffsets.satellite,       &f.templates.zoomOffsets.map,
+                      &f.templates.zoomOffsets.hybrid,          &f.templates.zoomOffsets.secondaryAerial,
+                      &f.templates.zoomOffsets.secondaryHybrid, &f.templates.zoomOffsets.secondaryRoad};
+    // The layout's folders are in the order satellite, map, hybrid, aerial, road, secondary hybrid.
+    const int folderOf[] = {0, 1, 2, 3, 5, 4};
+    for (int i = 0; i < kTemplateSlotCount; ++i) {
+        const MapSource* source = sources.find(extra.sourceNames[i]);
+        if (!source || source->requestTemplate != *templates[i] || source->layer != slotLayer(TemplateSlot(i)))
+            continue;
+        f.sources[i] = *source;
+        *offsets[i] = source->zoomOffset;
+        if (!source->cacheFolder.isEmpty()) f.layout.folders[folderOf[i]] = source->cacheFolder + u'/';
+    }
     f.primaryMirrors = s.primaryMirrors;
     f.secondaryMirrors = s.secondaryMirrors;
     f.proxy = {s.useProxy, s.proxyHost, s.proxyPort, s.proxyUser, s.proxyPassword};
@@ -16,6 +35,34 @@ FetchSettings fetchSettingsFrom(const Settings& s, const QString& programFolder)
     f.autoGenerateReplace = s.autoGenerateReplace;
     f.autoGenerateQuality = s.autoGenerateQuality;
     return f;
+}
+
+QList<TemplateSlot> slotsInUse(const LayerChoice& layers) {
+    using enum TemplateSlot;
+    QList<TemplateSlot> inUse;
+    if (layers.secondary) {
+        if (layers.satellite && layers.map) return {SecondaryHybrid};
+        if (layers.satellite) inUse.append(SecondaryAerial);
+        if (layers.map) inUse.append(SecondaryRoad);
+        return inUse;
+    }
+    if (layers.satellite) inUse.append(PrimarySatellite);
+    if (layers.satellite && layers.map) inUse.append(PrimaryHybrid);
+    if (layers.map && !layers.satellite) inUse.append(PrimaryMap);
+    return inUse;
+}
+
+int connectionsAllowed(const FetchSettings& settings, const LayerChoice& layers, int wanted) {
+    for (TemplateSlot slot : slotsInUse(layers))
+        if (const auto& source = settings.source(slot); source && source->connections > 0)
+            wanted = std::min(wanted, source->connections);
+    return wanted;
+}
+
+const MapSource* bulkForbidden(const FetchSettings& settings, const LayerChoice& layers) {
+    for (TemplateSlot slot : slotsInUse(layers))
+        if (const auto& source = settings.source(slot); source && !source->bulkDownload) return &*source;
+    return nullptr;
 }
 
 void DownloadMeter::add(qint64 bytes) {

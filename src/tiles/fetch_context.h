@@ -5,8 +5,10 @@
 #pragma once
 
 #include "config/language_table.h"
+#include "config/tile_sources.h"
 #include "geo/tile_requests.h"
 #include "tiles/http_client.h"
+#include "tiles/request_pacer.h"
 #include "tiles/tile_paths.h"
 
 #include <QString>
@@ -19,6 +21,8 @@
 namespace zelvano {
 
 struct Settings;
+struct ExtraSettings;
+struct LayerChoice;
 
 struct FetchSettings {
     geo::RequestTemplates templates;
@@ -30,9 +34,25 @@ struct FetchSettings {
     bool autoGenerate = true;
     bool autoGenerateReplace = false;
     int autoGenerateQuality = 70;
+    // The tile source of each request template (in TemplateSlot order), where one was chosen and the
+    // template is still the source's.
+    std::array<std::optional<MapSource>, kTemplateSlotCount> sources;
+
+    const std::optional<MapSource>& source(TemplateSlot slot) const { return sources[static_cast<int>(slot)]; }
 };
 
-FetchSettings fetchSettingsFrom(const Settings& settings, const QString& programFolder);
+// The settings as the fetches read them, with the tile source chosen for each template in Zelvano.ini
+// (`extra`) taken from `sources`.
+FetchSettings fetchSettingsFrom(const Settings& settings, const QString& programFolder, const ExtraSettings& extra,
+                                const TileSources& sources);
+
+// The templates a fetch of these layers sends: the satellite and hybrid ones for both layers, the
+// secondary hybrid alone with the secondary service.
+QList<TemplateSlot> slotsInUse(const LayerChoice& layers);
+// The most connections the sources of these layers allow a job (`wanted` when none sets a limit).
+int connectionsAllowed(const FetchSettings& settings, const LayerChoice& layers, int wanted);
+// The first source of these layers that forbids bulk download, or nothing.
+const MapSource* bulkForbidden(const FetchSettings& settings, const LayerChoice& layers);
 
 // Bytes received from the network in this run, added under the view lock; each addition reports the
 // status text ("1,234 Mb из интернета") to the sink, on the adding thread.
@@ -64,6 +84,7 @@ struct FetchShared {
     std::shared_ptr<const LanguageTable> language;
     DownloadMeter meter;
     std::atomic<int> overlayCutoff{kOverlayCutoffReset}; // reset by every view pass
+    RequestPacer pacer;                                  // the sources' requests a second
 };
 
 struct FetchContext {

@@ -129,7 +129,8 @@ QString userAgent() {
     return QStringLiteral("Zelvano/" ZELVANO_VERSION);
 }
 
-HttpResult httpGet(const QString& url, const ProxySettings& proxy, const HttpLimits& limits, std::stop_token stop) {
+HttpResult httpGet(const QString& url, const ProxySettings& proxy, const HttpLimits& limits, std::stop_token stop,
+                   const QList<QByteArray>& headers) {
     HttpResult result;
     CurlHandle* handles = threadHandle();
     if (!handles) {
@@ -161,6 +162,14 @@ HttpResult httpGet(const QString& url, const ProxySettings& proxy, const HttpLim
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(nullptr, curl_slist_free_all);
+    for (const QByteArray& header : headers) {
+        curl_slist* longer = curl_slist_append(headerList.get(), header.constData());
+        if (!longer) break;
+        headerList.release();
+        headerList.reset(longer);
+    }
+    if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
 
     const QByteArray proxyHost = proxy.host.toUtf8();
     const QByteArray proxyUser = proxy.user.toUtf8();

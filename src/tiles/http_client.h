@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <stop_token>
@@ -52,8 +53,9 @@ QString userAgent();
 // Closes the calling thread's open connections (a job at its end; tests before their server stops).
 void closeThreadConnections();
 
-// GETs the URL with the calling thread's handle. A status outside 200-299 is a failure.
+// GETs the URL with the calling thread's handle, with the extra "Name: value" headers. A status outside
+// 200-299 is a failure.
 HttpResult httpGet(const QString& url, const ProxySettings& proxy, const HttpLimits& limits = {},
-                   std::stop_token stop = {});
+                   std::stop_token stop = {}, const QList<QByteArray>& headers = {});
 
 } // namespace zelvano

@@ -3,6 +3,8 @@
 #include "base/side_thread.h"
 
 #include "base/text_file.h"
+#include "config/builtin_texts.h"
+#include "geo/request_template.h"
 #include "tiles/imaging.h"
 #include "tiles/parent_builder.h"
 
@@ -28,6 +30,7 @@ enum Entry {
     kCorruptDeleted = 29,
     kNoMapInCache = 33,
     kOverlayUnavailable = 201,
+    kLevelNotServed = kSourceLevelNotServed,
 };
 
 constexpr int kMinCachedSatelliteBytes = 1700;
@@ -35,6 +38,23 @@ constexpr int kMinCachedSatelliteBytes = 1700;
 bool endsWithJpegMarker(const QByteArray& bytes) {
     return bytes.size() >= 2 && static_cast<unsigned char>(bytes[bytes.size() - 2]) == 0xFF &&
            static_cast<unsigned char>(bytes[bytes.size() - 1]) == 0xD9;
+}
+
+bool isPng(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
+}
+
+// A satellite picture that came whole: a PNG ends with its IEND chunk (an empty chunk and its CRC),
+// everything else with the JPEG end marker.
+bool isWholePicture(const QByteArray& bytes) {
+    if (isPng(bytes)) return bytes.endsWith(QByteArrayView("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+    return endsWithJpegMarker(bytes);
+}
+
+// A cached satellite tile worth decoding: a JPEG of fewer bytes is a cut transfer of an older program; a
+// whole PNG of one colour is small.
+bool isWholeCachedPicture(const QByteArray& bytes) {
+    return isWholePicture(bytes) && (isPng(bytes) || bytes.size() >= kMinCachedSatelliteBytes);
 }
 
 // Deletes a file that is not read-only; false when such a file could not be deleted (a read-only disk).
@@ -100,8 +120,7 @@ private:
                 }
                 bytes = std::move(*read);
             }
-            if (bytes.size() >= kMinCachedSatelliteBytes && endsWithJpegMarker(bytes) &&
-                !(r_.bitmap = decodeImage(bytes)).isNull()) {
+            if (isWholeCachedPicture(bytes) && !(r_.bitmap = decodeImage(bytes)).isNull()) {
                 r_.satPending = false;
                 outcome_.source = TileSource::Cache;
                 generateParents();
@@ -200,7 +219,7 @@ private:
             record(FetchError::BadFile, kUnderFourBytes, request);
             return Arrival::Failed;
         }
-        if (satellite && !endsWithJpegMarker(answer.body)) {
+        if (satellite && !isWholePicture(answer.body)) {
             record(FetchError::BadFile, kIncompleteDownload, request);
             return Arrival::Failed;
         }
@@ -229,15 +248,41 @@ private:
     }
 
     // The primary request (with a mirror digit) or, with the secondary service, the request that the
-    // secondary template of the part makes of the tile.
+    // secondary template of the part makes of the tile; with a tile source's headers, in its pace, and
+    // only at the levels it serves.
     HttpResult download(Part part, const QString& primaryRequest) {
+        using enum TemplateSlot;
         const geo::RequestTemplates& t = s_.templates;
-        const QString& secondaryTemplate = part == Part::Satellite ? t.secondaryAerial
-                                           : part == Part::Hybrid  ? t.secondaryHybrid
-                                                                   : t.secondaryRoad;
-        const QString url = o_.layers.secondary ? geo::secondaryRequest(secondaryTemplate, r_.tile, s_.secondaryMirrors)
-                                                : geo::withMirror(primaryRequest, s_.primaryMirrors);
-        HttpResult answer = httpGet(url, s_.proxy, s_.limits, stop_);
+        const bool secondary = o_.layers.secondary;
+        const TemplateSlot slot = part == Part::Satellite ? (secondary ? SecondaryAerial : PrimarySatellite)
+                                  : part == Part::Hybrid  ? (secondary ? SecondaryHybrid : PrimaryHybrid)
+                                                          : (secondary ? SecondaryRoad : PrimaryMap);
+        const std::optional<MapSource>& source = s_.source(slot);
+        HttpResult answer;
+        if (source && !source->servesLevel(r_.tile.level)) {
+            answer.failure = HttpFailure::Status;
+            answer.responseText = text(kLevelNotServed)
+                                      .arg(source->name)
+                                      .arg(r_.tile.level + source->zoomOffset)
+                                      .arg(source->minLevel)
+                                      .arg(source->maxLevel);
+            return answer;
+        }
+        const QString* secondaryTemplate = slot == SecondaryAerial   ? &t.secondaryAerial
+                                           : slot == SecondaryHybrid ? &t.secondaryHybrid
+                                                                     : &t.secondaryRoad;
+        const QString& primaryTemplate = slot == PrimarySatellite ? t.satellite
+                                         : slot == PrimaryHybrid  ? t.hybrid
+                                                                  : t.map;
+        const int offset = source ? source->zoomOffset : 0;
+        const QString url =
+            secondary ? geo::secondaryRequest(*secondaryTemplate, r_.tile, s_.secondaryMirrors, offset)
+                      : geo::withMirror(primaryRequest, s_.primaryMirrors, geo::hasPlaceholders(primaryTemplate));
+        if (source && !c_.shared->pacer.wait(source->name, source->requestsPerSecond, stop_)) {
+            answer.failure = HttpFailure::Stopped;
+            return answer;
+        }
+        answer = httpGet(url, s_.proxy, s_.limits, stop_, source ? source->headers : QList<QByteArray>());
         if (answer.ok && fromWorker()) c_.shared->meter.add(answer.body.size());
         return answer;
     }

@@ -21,15 +21,15 @@ TilePathSet TilePaths(const CacheLayout& layout, const geo::TileId& tile) {
         return p;
     }
     const QString nn = levelFolder(tile);
-    auto path = [&](const char* folder, const char* ext) {
-        return root + QLatin1String(folder) + nn + u'/' + name + QLatin1String(ext);
+    auto path = [&](int folder, const char* ext) {
+        return root + layout.folders[folder] + nn + u'/' + name + QLatin1String(ext);
     };
-    p.sat = path("kh/", ".jpg");
-    p.map = path("mt/", ".png");
-    p.hybrid = path("tt/", ".png");
-    p.secAerial = path("virtualearth/vea/", ".jpg");
-    p.secRoad = path("virtualearth/ver/", ".png");
-    p.secHybrid = path("virtualearth/veh/", ".png");
+    p.sat = path(0, ".jpg");
+    p.map = path(1, ".png");
+    p.hybrid = path(2, ".png");
+    p.secAerial = path(3, ".jpg");
+    p.secRoad = path(4, ".png");
+    p.secHybrid = path(5, ".png");
     return p;
 }
 
@@ -42,9 +42,9 @@ void createLevelFolders(const QString& root, std::initializer_list<const char*> 
 QStringList tileFolders(const CacheLayout& layout) {
     QStringList folders{layout.root};
     if (layout.singleFolder) return folders;
-    for (const char* layer : {"kh/", "mt/", "tt/", "virtualearth/vea/", "virtualearth/ver/", "virtualearth/veh/"})
+    for (const QString& layer : layout.folders)
         for (int level = 0; level <= geo::kMaxLevel; ++level)
-            folders.append(layout.root + QLatin1String(layer) + levelFolder({level, 0, 0}));
+            folders.append(layout.root + layer + levelFolder({level, 0, 0}));
     return folders;
 }
 

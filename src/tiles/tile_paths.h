@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <initializer_list>
 
 namespace zelvano {
@@ -15,6 +16,14 @@ namespace zelvano {
 struct CacheLayout {
     QString root; // ends with "/"
     bool singleFolder = false;
+    // The per-layer folders below the root, each ending with "/": satellite, map, hybrid, then the
+    // secondary aerial, road and hybrid. A tile source with a cache folder of its own takes its layer's.
+    std::array<QString, 6> folders = {QStringLiteral("kh/"),
+                                      QStringLiteral("mt/"),
+                                      QStringLiteral("tt/"),
+                                      QStringLiteral("virtualearth/vea/"),
+                                      QStringLiteral("virtualearth/ver/"),
+                                      QStringLiteral("virtualearth/veh/")};
 };
 
 // The six cache paths of one tile.

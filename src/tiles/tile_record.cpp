@@ -12,9 +12,10 @@ jtype makeTileRecord(const geo::TileId& tile, const geo::RequestTemplates& templ
     r.secAerialPath = paths.secAerial;
     r.secRoadPath = paths.secRoad;
     r.secHybridPath = paths.secHybrid;
-    r.satRequest = geo::satelliteRequest(templates.satellite, tile);
-    r.mapRequest = geo::mapRequest(templates.map, tile);
-    r.hybridRequest = geo::mapRequest(templates.hybrid, tile);
+    const auto& offsets = templates.zoomOffsets;
+    r.satRequest = geo::satelliteRequest(templates.satellite, tile, offsets.satellite);
+    r.mapRequest = geo::mapRequest(templates.map, tile, offsets.map);
+    r.hybridRequest = geo::mapRequest(templates.hybrid, tile, offsets.hybrid);
     return r;
 }
 

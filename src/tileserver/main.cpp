@@ -1,6 +1,21 @@
 // zelvano-tileserver: a small tile server on 127.0.0.1 for the demo and the benchmarks. It answers every
 // request form of both services with real pictures, and can be slowed down or made to fail every Nth
-// request so that the program's error control can be watched.
+// request so that the program's error control can be watched. Besides the program's own forms it serves
+// the same pictures in the forms common tile servers use, so that sources of every kind can be tried:
+//   /kh?...&t=tqrs                    satellite by tile name (JPEG)
+//   /mt?...&x=&y=&zoom=               map by column, row and service zoom (PNG); v=w2t… the hybrid overlay
+//   /tiles/[ahr]QUADKEY.jpeg          aerial, aerial with labels, road by quadkey
+//   /{z}/{x}/{y}.jpg                  satellite at level z (1 = the 2×2 world), rows from the north
+//   /{z}/{x}/{y}.png                  map
+//   /sat/{z}/{x}/{y}.png              satellite as PNG
+//   /hybrid/{z}/{x}/{y}.png           transparent hybrid overlay
+//   /tms/{z}/{x}/{y}.png, .jpg        map, satellite with rows from the south (row 0 the southernmost)
+//   /wms?SERVICE=WMS&REQUEST=GetMap&LAYERS=satellite|map&SRS=EPSG:3857&BBOX=minx,miny,maxx,maxy
+//       &WIDTH=256&HEIGHT=256&FORMAT=image/jpeg|image/png
+//                                     one tile's spherical Mercator box in metres (CRS for SRS too)
+// A tile the server does not have (level 0, past level 24, outside the world) answers 404; a WMS request
+// that does not ask for exactly one tile answers 400 with its reason as text.
+#include "tileserver/request_forms.h"
 #include "tileserver/tile_renderer.h"
 
 #include "base/headless_gui.h"
@@ -56,15 +71,21 @@ bool parse(QGuiApplication& app, Options& o) {
     return true;
 }
 
-void sendTile(httplib::Response& res, TileRenderer& renderer, TileKind kind, std::optional<geo::TileId> address) {
+void sendTile(httplib::Response& res, TileRenderer& renderer, TileKind kind, std::optional<geo::TileId> address,
+              std::optional<Encoding> encoding = std::nullopt) {
     if (!address) {
         res.status = 404;
         res.set_content("no such tile", "text/plain");
         return;
     }
-    const bool jpeg = kind == TileKind::Satellite || kind == TileKind::SatelliteWithLabels;
-    const QByteArray bytes = renderer.tile(kind, *address);
-    res.set_content(bytes.constData(), static_cast<size_t>(bytes.size()), jpeg ? "image/jpeg" : "image/png");
+    const Encoding as = encoding.value_or(nativeEncoding(kind));
+    const QByteArray bytes = renderer.tile(kind, *address, as);
+    res.set_content(bytes.constData(), static_cast<size_t>(bytes.size()),
+                    as == Encoding::Jpeg ? "image/jpeg" : "image/png");
+}
+
+std::optional<geo::TileId> pathTile(const httplib::Request& req, RowOrigin rows) {
+    return tileOfPath(req.matches[1].str(), req.matches[2].str(), req.matches[3].str(), rows);
 }
 
 int intParam(const httplib::Request& req, const char* name, bool& ok) {
@@ -130,6 +151,32 @@ int main(int argc, char* argv[]) {
                  : kind == 'h' ? TileKind::SatelliteWithLabels
                                : TileKind::Map,
                  address);
+    });
+    // Satellite and map by level, column and row from the north: /5/17/10.jpg, /5/17/10.png
+    server.Get(R"(/(\d+)/(\d+)/(\d+)\.(jpg|png))", [&](const httplib::Request& req, httplib::Response& res) {
+        sendTile(res, renderer, req.matches[4] == "jpg" ? TileKind::Satellite : TileKind::Map,
+                 pathTile(req, RowOrigin::North));
+    });
+    // Satellite as PNG and the hybrid overlay: /sat/5/17/10.png, /hybrid/5/17/10.png
+    server.Get(R"(/(?:sat|hybrid)/(\d+)/(\d+)/(\d+)\.png)", [&](const httplib::Request& req, httplib::Response& res) {
+        const bool satellite = req.path.compare(0, 5, "/sat/") == 0;
+        sendTile(res, renderer, satellite ? TileKind::Satellite : TileKind::Hybrid, pathTile(req, RowOrigin::North),
+                 Encoding::Png);
+    });
+    // Rows from the south: /tms/5/17/21.png (map), /tms/5/17/21.jpg (satellite)
+    server.Get(R"(/tms/(\d+)/(\d+)/(\d+)\.(jpg|png))", [&](const httplib::Request& req, httplib::Response& res) {
+        sendTile(res, renderer, req.matches[4] == "jpg" ? TileKind::Satellite : TileKind::Map,
+                 pathTile(req, RowOrigin::South));
+    });
+    // WMS GetMap of one tile's box: /wms?SERVICE=WMS&REQUEST=GetMap&LAYERS=map&SRS=EPSG:3857&BBOX=…
+    server.Get("/wms", [&](const httplib::Request& req, httplib::Response& res) {
+        const MapRequest request = readGetMap(req.params);
+        if (!request.error.empty()) {
+            res.status = 400;
+            res.set_content(request.error + "\n", "text/plain");
+            return;
+        }
+        sendTile(res, renderer, request.kind, request.tile, request.encoding);
     });
 
     const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1") : options.port;

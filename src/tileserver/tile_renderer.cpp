@@ -28,6 +28,11 @@ double graticuleStep(int level) {
     return 0.00001;
 }
 
+// Bits 60-61 the kind, 58 a converted encoding, 52-56 the level, 26-49 the column, 0-23 the row.
+quint64 cacheKey(TileKind kind, const geo::TileId& a) {
+    return (quint64(kind) << 60) | (quint64(a.level) << 52) | (quint64(a.x) << 26) | quint64(a.y);
+}
+
 double lonAt(double worldPixel, double world) {
     return worldPixel / world * 360 - 180;
 }
@@ -37,20 +42,14 @@ double latAt(double worldPixel, double world) {
 
 } // namespace
 
-std::optional<geo::TileId> servedTile(std::optional<geo::TileId> tile) {
-    if (!tile || tile->level < geo::kMinLevel || tile->level > geo::kMaxLevel || tile->wrapped() != *tile)
-        return std::nullopt;
-    return tile;
-}
-
-std::optional<geo::TileId> tileOfColumnRow(int x, int y, int serviceZoom) {
-    return servedTile(geo::TileId{17 - serviceZoom, x, y});
+Encoding nativeEncoding(TileKind kind) {
+    return kind == TileKind::Satellite || kind == TileKind::SatelliteWithLabels ? Encoding::Jpeg : Encoding::Png;
 }
 
 TileRenderer::TileRenderer(QImage earth) : earth_(earth.convertToFormat(QImage::Format_RGB32)) {}
 
-QByteArray TileRenderer::tile(TileKind kind, const geo::TileId& a) {
-    const quint64 key = (quint64(kind) << 60) | (quint64(a.level) << 52) | (quint64(a.x) << 26) | quint64(a.y);
+// The bytes under `key`, made by `make` outside the lock when they are not kept.
+template <typename Make> QByteArray TileRenderer::cached(quint64 key, Make make) {
     {
         std::lock_guard lock(mutex_);
         if (const auto it = index_.find(key); it != index_.end()) {
@@ -58,7 +57,7 @@ QByteArray TileRenderer::tile(TileKind kind, const geo::TileId& a) {
             return it->second->second;
         }
     }
-    QByteArray bytes = render(kind, a);
+    QByteArray bytes = make();
     std::lock_guard lock(mutex_);
     if (!index_.count(key)) {
         lru_.emplace_front(key, bytes);
@@ -69,6 +68,18 @@ QByteArray TileRenderer::tile(TileKind kind, const geo::TileId& a) {
         }
     }
     return bytes;
+}
+
+QByteArray TileRenderer::tile(TileKind kind, const geo::TileId& a) {
+    return cached(cacheKey(kind, a), [&] { return render(kind, a); });
+}
+
+QByteArray TileRenderer::tile(TileKind kind, const geo::TileId& a, Encoding encoding) {
+    if (encoding == nativeEncoding(kind)) return tile(kind, a);
+    return cached(cacheKey(kind, a) | (quint64(1) << 58), [&] {
+        const QImage image = QImage::fromData(tile(kind, a));
+        return encoding == Encoding::Jpeg ? encode(image, "JPEG", 85) : encode(image, "PNG", -1);
+    });
 }
 
 QByteArray TileRenderer::render(TileKind kind, const geo::TileId& a) const {

@@ -12,30 +12,32 @@
 
 #include <list>
 #include <mutex>
-#include <optional>
 #include <unordered_map>
 
 namespace zelvano::tileserver {
 
 enum class TileKind { Satellite, Map, Hybrid, SatelliteWithLabels };
+enum class Encoding { Jpeg, Png };
 
-// The tile a request names, when it is one the server has: levels 1 to 24, inside the world.
-std::optional<geo::TileId> servedTile(std::optional<geo::TileId> tile);
-// The tile of a map request's column, row and service zoom.
-std::optional<geo::TileId> tileOfColumnRow(int x, int y, int serviceZoom);
+// JPEG for the satellite kinds, PNG for map and hybrid.
+Encoding nativeEncoding(TileKind kind);
 
 class TileRenderer {
 public:
     explicit TileRenderer(QImage earth);
 
-    // JPEG for the satellite kinds, PNG for map and hybrid.
+    // In the kind's native encoding.
     QByteArray tile(TileKind kind, const geo::TileId& address);
+    // In the encoding asked for: the native picture decoded and encoded again when they differ (a
+    // satellite tile as PNG holds exactly the JPEG's pixels).
+    QByteArray tile(TileKind kind, const geo::TileId& address, Encoding encoding);
 
 private:
     QImage satellite(const geo::TileId& a) const;
     QImage map(const geo::TileId& a) const;
     QImage overlay(const geo::TileId& a, bool transparent) const;
     QByteArray render(TileKind kind, const geo::TileId& a) const;
+    template <typename Make> QByteArray cached(quint64 key, Make make);
 
     QImage earth_;
     std::mutex mutex_;

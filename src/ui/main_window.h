@@ -143,6 +143,8 @@ private:
 
     // main_window_jobs.cpp
     JobHost jobHost();
+    // The fetches' settings now: ZLV2.ini's, with the tile sources chosen in Zelvano.ini.
+    FetchSettings fetchSettings() const;
     bool refuseJob(const std::optional<QString>& problem);
     void runBuilder(JobKind kind, bool replace);
     bool runStitchBuilder(JobDefinition definition, const QString& fileName, bool coordinates, bool piece);

@@ -30,14 +30,18 @@
 
 namespace zelvano {
 
+FetchSettings MainWindow::fetchSettings() const {
+    return fetchSettingsFrom(state_.settings, state_.folder, state_.extra, state_.sources);
+}
+
 JobHost MainWindow::jobHost() {
     const Settings& s = state_.settings;
     jobLimits_->set(jobLimitsFrom(s));
     JobHost host;
     host.jobs = jobs_;
-    host.fetch = {std::make_shared<const FetchSettings>(fetchSettingsFrom(s, state_.folder)), session_->shared()};
+    host.fetch = {std::make_shared<const FetchSettings>(fetchSettings()), session_->shared()};
     host.limits = [limits = jobLimits_] { return limits->get(); };
-    host.connections = loadExtraSettings(state_.folder).downloadConnections;
+    host.connections = state_.extra.downloadConnections;
     host.dialUp = dialUp_;
     // The window may be gone when a worker's call arrives: `alive` tells, on the UI thread.
     const std::weak_ptr<char> alive = alive_;
@@ -279,7 +283,7 @@ void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
     r.folder = folder;
     r.calibrationOnly = calibrationOnly;
     r.formats = {s.calibOzi, s.calibMapInfo, s.calibArcGis, s.calibSeeYou};
-    r.layout = fetchSettingsFrom(s, state_.folder).layout;
+    r.layout = fetchSettings().layout;
     if (!progressWindow_) progressWindow_ = new ProgressWindow(*state_.language, this);
     progressWindow_->start(copyProgressTotal(r));
     // The window's queue moves every 15 ms or so: often enough to repaint and answer, rarely enough that

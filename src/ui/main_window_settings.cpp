@@ -14,11 +14,13 @@ namespace zelvano {
 
 void MainWindow::ToolButton6Click() {
     SetInputEnabled(false);
-    ExtraSettings extra = loadExtraSettings(state_.folder);
-    settingsDialog_->fill(state_.settings, extra);
+    state_.sources = loadSources(state_.folder); // as the user may have just written it
+    ExtraSettings extra = state_.extra;
+    settingsDialog_->fill(state_.settings, extra, state_.sources);
     if (settingsDialog_->exec() == QDialog::Accepted) {
         Settings& s = state_.settings;
         settingsDialog_->take(s, extra);
+        state_.extra = extra;
         setWorkModeButton();
         UpdateLayerButton();
         jobLimits_->set(jobLimitsFrom(s));

@@ -41,7 +41,7 @@ void MainWindow::DrawView() {
     input.options = viewOptions();
     input.buttonFace = palette().button().color();
     input.showProgress = [this] { paintBox_->repaint(); };
-    session_->refresh(input, std::make_shared<const FetchSettings>(fetchSettingsFrom(s, state_.folder)));
+    session_->refresh(input, std::make_shared<const FetchSettings>(fetchSettings()));
     path_.renewOffsets(input.centre.position, input.centre.zoom);
     showMeasuredPath();
     paintBox_->update();

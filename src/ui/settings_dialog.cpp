@@ -163,7 +163,8 @@ void SettingsDialog::templateEdits(QVBoxLayout* box, const std::array<TemplateEd
         const TemplateEdit& e = edits[static_cast<std::size_t>(n)];
         auto* label = named(new QLabel, e.labelName);
         *e.edit = named(new QLineEdit, e.editName);
-        box->addWidget(label);
+        templateEdits_[static_cast<std::size_t>(e.slot)] = *e.edit;
+        box->addWidget(sourceRow(label, e.slot));
         box->addWidget(*e.edit);
         caption(label, 121 + n); // the satellite, hybrid and map requests
     }
@@ -174,9 +175,9 @@ QWidget* SettingsDialog::primaryTab() {
     auto* layout = new QVBoxLayout(page);
     auto* group = named(new QGroupBox, "GroupBox4");
     auto* box = new QVBoxLayout(group);
-    templateEdits(box, {{{&satTemplate_, "Edit11", "Label21"},
-                         {&hybridTemplate_, "Edit3", "Label30"},
-                         {&mapTemplate_, "Edit4", "Label31"}}});
+    templateEdits(box, {{{&satTemplate_, "Edit11", "Label21", TemplateSlot::PrimarySatellite},
+                         {&hybridTemplate_, "Edit3", "Label30", TemplateSlot::PrimaryHybrid},
+                         {&mapTemplate_, "Edit4", "Label31", TemplateSlot::PrimaryMap}}});
     auto* restore = named(new QPushButton, "ButtonS");
     primaryMirrors_ = named(new QCheckBox, "CheckBox11");
     box->addWidget(restore, 0, Qt::AlignLeft);
@@ -201,9 +202,9 @@ QWidget* SettingsDialog::secondaryTab() {
     auto* layout = new QVBoxLayout(page);
     auto* group = named(new QGroupBox, "GroupBox12");
     auto* box = new QVBoxLayout(group);
-    templateEdits(box, {{{&aerialTemplate_, "Edit10", "Label37"},
-                         {&secHybridTemplate_, "Edit20", "Label38"},
-                         {&roadTemplate_, "Edit22", "Label39"}}});
+    templateEdits(box, {{{&aerialTemplate_, "Edit10", "Label37", TemplateSlot::SecondaryAerial},
+                         {&secHybridTemplate_, "Edit20", "Label38", TemplateSlot::SecondaryHybrid},
+                         {&roadTemplate_, "Edit22", "Label39", TemplateSlot::SecondaryRoad}}});
     auto* restore = named(new QPushButton, "Button5");
     secondaryMirrors_ = named(new QCheckBox, "CheckBox15");
     box->addWidget(restore, 0, Qt::AlignLeft);

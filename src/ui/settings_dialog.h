@@ -1,8 +1,8 @@
-// TForm5 ("Настройки"): every setting that is not edited elsewhere, on ten tabs and one of our own
-// ("Дополнительно", for Zelvano.ini). Modal, on a copy: `fill` sets the controls, `take` reads them back
-// after OK. Four actions take effect at once whatever the outcome: a language chosen, the cache
-// converted, the secondary service's folders made, an additional cache added or removed. Made once with
-// the main window; it opens on the tab it was closed on. UI thread.
+// TForm5 ("Настройки"): every setting that is not edited elsewhere, on ten tabs; the job connections and
+// the tile source of each request template go to Zelvano.ini. Modal, on a copy: `fill` sets the controls, `take` reads
+// them back after OK. Four actions take effect at once whatever the outcome: a language chosen, the cache converted,
+// the secondary service's folders made, an additional cache added or removed. Made once with the main window; it opens
+// on the tab it was closed on. UI thread.
 #pragma once
 
 #include "config/extra_settings.h"
@@ -40,9 +40,13 @@ public:
 
     void applyLanguage();
     // Opening, steps 2 to 4: the controls from the settings, the language list, the additional caches.
-    void fill(const Settings& settings, const ExtraSettings& extra);
+    // The source boxes offer the Sources.ini sources of each template's layer.
+    void fill(const Settings& settings, const ExtraSettings& extra, const TileSources& sources);
     // Accepting, the settings' part of steps 1 to 5.
     void take(Settings& settings, ExtraSettings& extra) const;
+    // OK: refused, with a message and the field in view, while a request template names an unknown
+    // placeholder or leaves a brace open.
+    void accept() override;
     // Called with the language file chosen in the list, once it is loaded.
     void onLanguageChosen(std::function<void(const QString& file)> chosen) { languageChosen_ = std::move(chosen); }
 
@@ -80,8 +84,16 @@ private:
         QLineEdit** edit;
         const char* editName;
         const char* labelName;
+        TemplateSlot slot;
     };
     void templateEdits(QVBoxLayout* box, const std::array<TemplateEdit, 3>& edits);
+    // The label and the source box of a request edit, in one row.
+    QWidget* sourceRow(QWidget* label, TemplateSlot slot);
+    void fillSources(const ExtraSettings& extra);
+    void takeSources(ExtraSettings& extra) const;
+    // A source chosen in its box writes its template; a template changed otherwise is nobody's.
+    void sourceChosen(TemplateSlot slot);
+    void templateTyped(TemplateSlot slot);
     QString cacheRoot() const;
     void saveExtraList();
     void fillLanguages();
@@ -124,6 +136,9 @@ private:
     QListWidget* languages_ = nullptr;                           // ListBox2
     QLabel* languageLabel_ = nullptr;                            // Label33
     QSpinBox* connections_ = nullptr;
+    std::array<QLineEdit*, kTemplateSlotCount> templateEdits_{};
+    std::array<QComboBox*, kTemplateSlotCount> sourceBoxes_{};
+    TileSources sources_;
 };
 
 } // namespace zelvano

@@ -27,7 +27,7 @@ namespace zelvano {
 
 // --- filling and taking ---
 
-void SettingsDialog::fill(const Settings& s, const ExtraSettings& extra) {
+void SettingsDialog::fill(const Settings& s, const ExtraSettings& extra, const TileSources& sources) {
     internetOnly_->setChecked(s.workMode == WorkMode::InternetOnly);
     cacheAndInternet_->setChecked(s.workMode == WorkMode::CacheAndInternet);
     cacheOnly_->setChecked(s.workMode == WorkMode::CacheOnly);
@@ -81,6 +81,8 @@ void SettingsDialog::fill(const Settings& s, const ExtraSettings& extra) {
     CheckBox7Click();
     ListBox1Click();
     connections_->setValue(extra.downloadConnections);
+    sources_ = sources;
+    fillSources(extra);
 }
 
 void SettingsDialog::take(Settings& s, ExtraSettings& extra) const {
@@ -126,6 +128,7 @@ void SettingsDialog::take(Settings& s, ExtraSettings& extra) const {
     s.mouseMode = wheelMouse_->isChecked() ? MouseMode::Wheel : MouseMode::Click;
     s.autoGenerateQuality = (autoQuality_->currentIndex() + 1) * 10;
     extra.downloadConnections = connections_->value();
+    takeSources(extra);
 }
 
 // --- handlers ---

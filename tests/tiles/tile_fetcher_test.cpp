@@ -40,7 +40,16 @@ TEST_F(FetchTileTest, DownloadAnswersInJobMode) {
     };
     const Case cases[] = {
         {"good JPEG", {200, good}, true, {0, 0, 0}, true, {}, false, true},
-        {"PNG", {200, pngTile(), "image/png"}, false, {0, 0, 1}, false, text(27), false, true},
+        // A satellite server may answer PNG: checked whole by its IEND chunk, not by the JPEG end marker.
+        {"whole PNG", {200, pngTile(), "image/png"}, true, {0, 0, 0}, true, {}, false, true},
+        {"PNG cut before IEND",
+         {200, pngTile().chopped(12), "image/png"},
+         false,
+         {0, 0, 1},
+         false,
+         text(27),
+         false,
+         true},
         {"404", {404, "no", "text/plain"}, false, {0, 1, 0}, false, text(24) + " 404 Not Found", false, false},
         {"500",
          {500, "oops", "text/plain"},
@@ -195,6 +204,44 @@ TEST_F(FetchTileTest, CachedSatelliteTiles) {
     EXPECT_EQ(job.log[0], text(20) + u' ' + r.satPath);
     EXPECT_EQ(job.log[1], text(29) + u' ' + r.satPath);
     EXPECT_EQ(counters.badFileErrors, 1);
+}
+
+// A tile source's template names the tile by placeholders; the source adds its headers to every request
+// and is asked only for the levels it serves. A small PNG of one colour is whole, in the cache as well.
+TEST_F(FetchTileTest, ATileSourceSendsItsFormAndHeadersAtItsLevels) {
+    MapSource source;
+    source.name = QStringLiteral("xyz");
+    source.requestTemplate = server.base() + QStringLiteral("/{z}/{x}/{y}.png?m={switch:a,b}");
+    source.minLevel = 2;
+    source.maxLevel = 5;
+    source.headers = {"Referer: https://example.org/", "X-Api-Key: k1"};
+    settings.templates.satellite = source.requestTemplate;
+    settings.sources[0] = source;
+    refreshContext();
+    const QByteArray png = pngTile(Qt::blue, false);
+    ASSERT_LT(png.size(), 1700);
+    server.setFallback([&](const std::string&) { return ScriptedAnswer{200, png, "image/png"}; });
+
+    jtype r = record(geo::TileId{4, 9, 5});
+    EXPECT_EQ(r.satRequest, server.base() + QStringLiteral("/4/9/5.png?m={switch:a,b}"));
+    EXPECT_TRUE(fetch(r, jobOptions(), &job).usable);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0] == u"/4/9/5.png?m=a" || server.requests()[0] == u"/4/9/5.png?m=b")
+        << server.requests()[0].toStdString();
+    EXPECT_EQ(server.headers("Referer"), QStringList{QStringLiteral("https://example.org/")});
+    EXPECT_EQ(server.headers("X-Api-Key"), QStringList{QStringLiteral("k1")});
+    EXPECT_TRUE(server.headers("User-Agent")[0].startsWith(u"Zelvano/"));
+    EXPECT_EQ(fileBytes(r.satPath), png);
+    EXPECT_TRUE(fetch(r, jobOptions(), &job).usable); // from the cache
+    EXPECT_EQ(server.requests().size(), 1);
+
+    jtype deep = record(geo::TileId{6, 9, 5});
+    job.log.clear();
+    EXPECT_FALSE(fetch(deep, jobOptions(), &job).usable);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(counters.fetchErrors, 1);
+    ASSERT_EQ(job.log.size(), 1);
+    EXPECT_TRUE(job.log[0].startsWith(text(24) + u' ' + text(238).arg(u"xyz").arg(6).arg(2).arg(5)));
 }
 
 // A placeholder tile as the user sees it: grey, with the message centred on the line above the middle row
