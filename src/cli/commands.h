@@ -14,5 +14,6 @@ int downloadCommand(const QStringList& args);
 int generateCommand(const QStringList& args);
 int stitchCommand(const QStringList& args);
 int copyCommand(const QStringList& args);
+int sourcesCommand(const QStringList& args);
 
 } // namespace zelvano::cli

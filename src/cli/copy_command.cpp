@@ -20,7 +20,7 @@ int copyCommand(const QStringList& args) {
     QString error;
     const auto options = parseOptions(
         args, {QStringLiteral("to"), QStringLiteral("zoom"), QStringLiteral("bbox"), QStringLiteral("calib")},
-        {QStringLiteral("calibration-only")}, error);
+        {QStringLiteral("calibration-only")}, error, {QStringLiteral("source")});
     if (!options) throw UsageError{error};
     const ProgramState state = loadProgramState(*options);
     const Settings& s = state.settings;

@@ -179,13 +179,13 @@ JobHost hostFor(const ProgramState& state, Terminal& terminal) {
 int runJobCommand(JobKind kind, const QStringList& args) {
     const bool download = kind == JobKind::Download;
     QString error;
-    const auto options = download
-                             ? parseOptions(args,
-                                            {QStringLiteral("zoom"), QStringLiteral("bbox"), QStringLiteral("mode"),
-                                             QStringLiteral("layers"), QStringLiteral("connections")},
-                                            {QStringLiteral("secondary")}, error)
-                             : parseOptions(args, {QStringLiteral("zoom"), QStringLiteral("bbox")},
-                                            {QStringLiteral("replace"), QStringLiteral("keep")}, error);
+    const auto options =
+        download ? parseOptions(args,
+                                {QStringLiteral("zoom"), QStringLiteral("bbox"), QStringLiteral("mode"),
+                                 QStringLiteral("layers"), QStringLiteral("connections")},
+                                {QStringLiteral("secondary")}, error, {QStringLiteral("source")})
+                 : parseOptions(args, {QStringLiteral("zoom"), QStringLiteral("bbox")},
+                                {QStringLiteral("replace"), QStringLiteral("keep")}, error, {QStringLiteral("source")});
     if (!options) throw UsageError{error};
     if (options->flags.contains(QStringLiteral("replace")) && options->flags.contains(QStringLiteral("keep")))
         throw UsageError{QStringLiteral("--replace and --keep exclude each other")};
@@ -204,6 +204,7 @@ int runJobCommand(JobKind kind, const QStringList& args) {
         host.connections = connectionsOption(*options, state.folder);
     }
     if (const auto problem = jobSizeProblem(d, *state.language)) throw UsageError{*problem};
+    if (const auto problem = bulkDownloadProblem(d, *host.fetch.settings, *state.language)) throw UsageError{*problem};
 
     const Interruption interruption;
     QElapsedTimer clock;
@@ -232,7 +233,8 @@ int stitchCommand(const QStringList& args) {
                                       {QStringLiteral("out"), QStringLiteral("zoom"), QStringLiteral("bbox"),
                                        QStringLiteral("split"), QStringLiteral("quality"), QStringLiteral("calib"),
                                        QStringLiteral("mode"), QStringLiteral("layers"), QStringLiteral("connections")},
-                                      {QStringLiteral("coords-in-name"), QStringLiteral("secondary")}, error);
+                                      {QStringLiteral("coords-in-name"), QStringLiteral("secondary")}, error,
+                                      {QStringLiteral("source")});
     if (!options) throw UsageError{error};
     const QString out = options->values.value(QStringLiteral("out"));
     if (out.isEmpty()) throw UsageError{QStringLiteral("stitch needs --out FILE (.jpg or .png)")};
@@ -250,6 +252,8 @@ int stitchCommand(const QStringList& args) {
     whole.calibration = calibrationOption(*options, s);
     const std::optional<QSize> split = splitOption(*options, s);
     if (const auto problem = jobSizeProblem(whole, *state.language)) throw UsageError{*problem};
+    const FetchSettings fetchSettings = fetchSettingsFrom(s, state.folder, state.extra, state.sources);
+    if (const auto problem = bulkDownloadProblem(whole, fetchSettings, *state.language)) throw UsageError{*problem};
 
     std::vector<JobDefinition> pieces;
     QStringList index;

@@ -38,7 +38,11 @@ constexpr char kUsage[] =
     "      measures it (decimal degrees, north and east positive)\n"
     "  zelvano-cli settings [--set NAME=VALUE]... [--save] [--show-secrets]\n"
     "      the effective settings of the program folder, changed by --set; --save writes them;\n"
-    "      the proxy password shows masked unless --show-secrets\n";
+    "      the proxy password shows masked unless --show-secrets\n"
+    "  zelvano-cli sources\n"
+    "      the tile sources of Sources.ini, and what in the file is left out and why\n"
+    "every verb that reads tiles takes --source NAME (may be repeated): that Sources.ini source\n"
+    "fills its layer's request template for the run\n";
 
 } // namespace
 
@@ -61,6 +65,7 @@ int main(int argc, char* argv[]) {
         if (verb == QLatin1StringView("generate")) return zelvano::cli::generateCommand(args);
         if (verb == QLatin1StringView("stitch")) return zelvano::cli::stitchCommand(args);
         if (verb == QLatin1StringView("copy")) return zelvano::cli::copyCommand(args);
+        if (verb == QLatin1StringView("sources")) return zelvano::cli::sourcesCommand(args);
         throw zelvano::cli::UsageError{QStringLiteral("unknown command \"%1\"").arg(verb)};
     } catch (const zelvano::cli::UsageError& e) {
         std::fprintf(stderr, "zelvano-cli: %s\n%s", qUtf8Printable(e.message), kUsage);

@@ -1,8 +1,10 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 
+#include "config/builtin_texts.h"
 #include "config/extra_settings.h"
 #include "config/settings_file.h"
+#include "geo/request_template.h"
 
 #include <cstdio>
 
@@ -22,6 +24,17 @@ int settingsCommand(const QStringList& args) {
     const QStringList assignments = options->repeated.values(QStringLiteral("set"));
     for (auto it = assignments.crbegin(); it != assignments.crend(); ++it) {
         const qsizetype eq = it->indexOf(u'=');
+        if (eq > 0 && it->left(eq).endsWith(QLatin1StringView("Template"))) {
+            // A request template is checked as the settings dialog checks it; the old one stays.
+            const geo::TemplateCheck check = geo::checkTemplate(it->mid(eq + 1));
+            if (!check.ok())
+                throw UsageError{QStringLiteral("--set %1: %2")
+                                     .arg(*it, language
+                                                   .languageText(check.fault == geo::TemplateFault::UnknownPlaceholder
+                                                                     ? kUnknownPlaceholder
+                                                                     : kUnclosedBrace)
+                                                   .arg(check.detail))};
+        }
         if (eq <= 0 || !(setExtraSettingByName(extra, it->left(eq), it->mid(eq + 1)) ||
                          setSettingByName(settings, it->left(eq), it->mid(eq + 1)))) {
             if (const auto range = eq > 0 ? settingRangeText(it->left(eq)) : std::nullopt)
@@ -33,6 +46,10 @@ int settingsCommand(const QStringList& args) {
     QJsonObject json = settingsAsJson(
         settings, options->flags.contains(QStringLiteral("show-secrets")) ? Secrets::Shown : Secrets::Masked);
     json[QStringLiteral("downloadConnections")] = extra.downloadConnections; // Zelvano.ini
+    QJsonObject sources;
+    for (int i = 0; i < kTemplateSlotCount; ++i)
+        if (!extra.sourceNames[i].isEmpty()) sources[slotKey(TemplateSlot(i))] = extra.sourceNames[i];
+    json[QStringLiteral("sources")] = sources;
     printJson(json);
 
     if (options->flags.contains(QStringLiteral("save")) &&

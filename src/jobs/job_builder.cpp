@@ -4,6 +4,7 @@
 #include "jobs/stitched_image.h"
 
 #include "base/text_file.h"
+#include "config/builtin_texts.h"
 #include "geo/tile_math.h"
 
 #include <climits>
@@ -94,6 +95,14 @@ std::optional<QString> jobSizeProblem(const JobDefinition& d, const LanguageTabl
     return tileCountProblem(jobTileCount(d), sizeof(JobTile), language);
 }
 
+std::optional<QString> bulkDownloadProblem(const JobDefinition& d, const FetchSettings& settings,
+                                           const LanguageTable& language) {
+    if (d.kind == JobKind::Generate || d.workMode == WorkMode::CacheOnly) return std::nullopt;
+    if (const MapSource* source = bulkForbidden(settings, d.layers))
+        return language.languageText(kBulkForbidden).arg(source->name);
+    return std::nullopt;
+}
+
 std::vector<JobDefinition> pieceDefinitions(const JobDefinition& whole, const QString& chosen, int pieceWidth,
                                             int pieceHeight, bool coordinatesInName) {
     std::vector<JobDefinition> out;
@@ -147,7 +156,7 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
     job->fileName = d.fileName;
     job->replaceExisting = d.replaceExisting;
     job->fetchSettings = host.fetch.settings;
-    job->connections = host.connections;
+    job->connections = connectionsAllowed(*host.fetch.settings, d.layers, host.connections);
 
     job->startTime = host.clock->wallNow().addSecs(d.delay.hours * 3600LL + d.delay.minutes * 60LL);
     appendJobLog(host, *job,

@@ -82,6 +82,10 @@ std::uint64_t jobTileCount(const JobDefinition& definition);
 std::optional<QString> tileCountProblem(std::uint64_t count, std::size_t bytesPerTile, const LanguageTable& language);
 // The same for the job's list.
 std::optional<QString> jobSizeProblem(const JobDefinition& definition, const LanguageTable& language);
+// Why a download or stitch job may not fetch from the network: a tile source of its layers forbids
+// downloading areas. Nothing for a job from the cache only, or one that fetches nothing.
+std::optional<QString> bulkDownloadProblem(const JobDefinition& definition, const FetchSettings& settings,
+                                           const LanguageTable& language);
 
 // A generation job; it never dials, but waits for the delay like the others.
 JobDefinition generateDefinition(const Settings& settings, bool replace, const DelayChoice& delay);

@@ -1,3 +1,4 @@
+#include "support/server_processes.h"
 #include "support/tile_fixtures.h"
 #include "tiles/http_client.h"
 #include "tileserver/request_forms.h"
@@ -56,34 +57,10 @@ std::multimap<std::string, std::string> paramsOf(const QString& query) {
 }
 
 // The real zelvano-tileserver on a free loopback port.
-class TileServerProcess {
+class TileServerProcess : public test::TileServerProcess {
 public:
-    explicit TileServerProcess(const QStringList& extra = {}) {
-        process_.start(QStringLiteral(ZELVANO_TILESERVER),
-                       QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extra);
-        while (process_.waitForReadyRead(10000)) {
-            output_ += process_.readAllStandardOutput();
-            const qsizetype colon = output_.lastIndexOf(':');
-            if (output_.endsWith('\n') && colon > 0) {
-                port_ = output_.mid(colon + 1).trimmed().toInt();
-                break;
-            }
-        }
-    }
-    ~TileServerProcess() {
-        closeThreadConnections();
-        process_.kill();
-        process_.waitForFinished();
-    }
-    int port() const { return port_; }
-    HttpResult get(const QString& target) const {
-        return httpGet(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(target), {});
-    }
-
-private:
-    QProcess process_;
-    QByteArray output_;
-    int port_ = 0;
+    explicit TileServerProcess(const QStringList& extra = {})
+        : test::TileServerProcess(QStringLiteral(ZELVANO_TILESERVER), extra) {}
 };
 
 } // namespace
