@@ -164,8 +164,9 @@ void SettingsDialog::templateEdits(QVBoxLayout* box, const std::array<TemplateEd
         auto* label = named(new QLabel, e.labelName);
         *e.edit = named(new QLineEdit, e.editName);
         templateEdits_[static_cast<std::size_t>(e.slot)] = *e.edit;
-        box->addWidget(sourceRow(label, e.slot));
-        box->addWidget(*e.edit);
+        box->addWidget(label);
+        box->addWidget(sourceRow(*e.edit, e.slot));
+        watchTemplate(e.slot);
         caption(label, 121 + n); // the satellite, hybrid and map requests
     }
 }

@@ -87,8 +87,9 @@ private:
         TemplateSlot slot;
     };
     void templateEdits(QVBoxLayout* box, const std::array<TemplateEdit, 3>& edits);
-    // The label and the source box of a request edit, in one row.
-    QWidget* sourceRow(QWidget* label, TemplateSlot slot);
+    // A request edit and its source box, in one row.
+    QWidget* sourceRow(QWidget* edit, TemplateSlot slot);
+    void watchTemplate(TemplateSlot slot); // once its edit exists
     void fillSources(const ExtraSettings& extra);
     void takeSources(ExtraSettings& extra) const;
     // A source chosen in its box writes its template; a template changed otherwise is nobody's.

@@ -15,7 +15,7 @@
 
 namespace zelvano {
 
-QWidget* SettingsDialog::sourceRow(QWidget* label, TemplateSlot slot) {
+QWidget* SettingsDialog::sourceRow(QWidget* edit, TemplateSlot slot) {
     const auto i = static_cast<std::size_t>(slot);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -25,14 +25,18 @@ QWidget* SettingsDialog::sourceRow(QWidget* label, TemplateSlot slot) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     box->addItem(QString()); // a template typed in
     sourceBoxes_[i] = box;
-    layout->addWidget(label);
-    layout->addStretch();
+    layout->addWidget(edit, 1);
     layout->addWidget(caption);
     layout->addWidget(box);
     this->caption(caption, kSourceCaption);
     captions_.push_back([this, box] { box->setItemText(0, language_->languageText(kOwnTemplate)); });
     connect(box, &QComboBox::activated, this, [this, slot] { sourceChosen(slot); });
     return row;
+}
+
+void SettingsDialog::watchTemplate(TemplateSlot slot) {
+    connect(templateEdits_[static_cast<std::size_t>(slot)], &QLineEdit::textChanged, this,
+            [this, slot] { templateTyped(slot); });
 }
 
 void SettingsDialog::fillSources(const ExtraSettings& extra) {
