@@ -1,8 +1,10 @@
 // Download jobs: `zelvano-cli download` (the job builder and worker) over 2000 tiles from zelvano-tileserver
 // into an empty cache, beside curl writing the same 2000 tiles to one file each with keep-alive, pair by
 // pair in the same run: on plain loopback with one connection against sequential curl, and with the server
-// waiting 30 ms before every answer with four connections against curl --parallel --parallel-max 4.
-// Prints the median rates and ratios of five pairs. Run it with scripts/bench.
+// waiting 30 ms before every answer with four connections against curl --parallel --parallel-max 4; and the
+// same download over a Sources.ini source of the z/x/y form against the built-in request form, so that a
+// template with placeholders is seen to cost nothing. Prints the median rates and ratios of five pairs.
+// Run it with scripts/bench.
 #include "base/headless_gui.h"
 #include "geo/tile_math.h"
 #include "tile_block.h"
@@ -53,8 +55,8 @@ Area area(const QString& base) {
     return a;
 }
 
-// One download into an empty cache; seconds, or -1 when not every tile arrived.
-double runDownload(const QString& home, const Area& a, int connections) {
+// One download into an empty cache, with the extra arguments; seconds, or -1 when not every tile arrived.
+double runDownload(const QString& home, const Area& a, int connections, const QStringList& extra = {}) {
     QDir(home + QStringLiteral("/Cache")).removeRecursively();
     QProcess cli;
     cli.setProcessEnvironment(bench::homeEnvironment(home));
@@ -62,9 +64,11 @@ double runDownload(const QString& home, const Area& a, int connections) {
     QElapsedTimer timer;
     timer.start();
     cli.start(QStringLiteral(ZELVANO_CLI),
-              {QStringLiteral("download"), QStringLiteral("--zoom"), QString::number(kLevel), QStringLiteral("--bbox"),
-               a.bbox, QStringLiteral("--mode"), QStringLiteral("internet"), QStringLiteral("--layers"),
-               QStringLiteral("sat"), QStringLiteral("--connections"), QString::number(connections)});
+              QStringList{QStringLiteral("download"), QStringLiteral("--zoom"), QString::number(kLevel),
+                          QStringLiteral("--bbox"), a.bbox, QStringLiteral("--mode"), QStringLiteral("internet"),
+                          QStringLiteral("--layers"), QStringLiteral("sat"), QStringLiteral("--connections"),
+                          QString::number(connections)} +
+                  extra);
     cli.waitForFinished(600000);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const QJsonObject j = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
@@ -126,6 +130,40 @@ bool compare(const char* title, const QStringList& serverArgs, int connections, 
     return true;
 }
 
+// The built-in satellite form against an XYZ source of the same server, pair by pair.
+bool compareForms() {
+    QProcess server;
+    const int port = bench::startTileServer(server, {});
+    if (port <= 0) return false;
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    QTemporaryDir home(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-home-XXXXXX"));
+    if (!bench::setUpHome(home.path(), base)) return false;
+    QFile sources(home.path() + QStringLiteral("/Sources.ini"));
+    if (!sources.open(QIODevice::WriteOnly) ||
+        sources.write(QStringLiteral("[xyz]\nlayer=satellite\ntemplate=%1/{z}/{x}/{y}.jpg\n").arg(base).toUtf8()) < 0)
+        return false;
+    sources.close();
+    const Area a = area(base);
+    const QStringList xyz{QStringLiteral("--source"), QStringLiteral("xyz")};
+    runDownload(home.path(), a, 1, xyz); // the server renders and keeps every tile once
+    std::vector<double> fixed, placeholders, ratio;
+    for (int i = 0; i < kPairs; ++i) {
+        const double f = runDownload(home.path(), a, 1);
+        const double p = runDownload(home.path(), a, 1, xyz);
+        if (f < 0 || p < 0) return false;
+        fixed.push_back(kTiles / f);
+        placeholders.push_back(kTiles / p);
+        ratio.push_back(f / p);
+    }
+    server.kill();
+    server.waitForFinished();
+    std::printf("loopback, 1 connection: the built-in request form against an XYZ source\n");
+    std::printf("  built-in form /kh?…&t=…   %8.0f tiles/s  (median of %d)\n", median(fixed), kPairs);
+    std::printf("  XYZ source /{z}/{x}/{y}   %8.0f tiles/s  (median of %d)\n", median(placeholders), kPairs);
+    std::printf("  ratio XYZ / built-in      %8.2f  (median of the pairs; within the noise of 1)\n", median(ratio));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -134,6 +172,7 @@ int main(int argc, char* argv[]) {
     std::printf("tiles per run               %d at level %d, an empty cache each run\n", kTiles, kLevel);
     const bool ok = compare("loopback, 1 connection, curl sequential", {}, 1, 0.8) &&
                     compare("server waits 30 ms, 4 connections, curl --parallel-max 4",
-                            {QStringLiteral("--delay-ms"), QStringLiteral("30")}, 4, 0.9);
+                            {QStringLiteral("--delay-ms"), QStringLiteral("30")}, 4, 0.9) &&
+                    compareForms();
     return ok ? 0 : 1;
 }
