@@ -229,6 +229,23 @@ QString seeYouEntry(const CalibrationImage& image) {
            f(std::abs(fr.br.lonW), 9) + u',' + f(std::abs(fr.br.lat), 9) + QStringLiteral(",1");
 }
 
+double worldFileRowError(const CalibrationImage& image) {
+    const Frame fr = frameOf(image);
+    if (fr.h <= 0) return 0;
+    const double ySize = (fr.br.lat - fr.tl.lat) / fr.h;
+    const double rows = std::ldexp(256.0, image.level); // the level's rows of pixels
+    double worst = 0;
+    // The error is smooth in the row: a thousand rows along the image find its largest within a hair.
+    const int samples = static_cast<int>(std::min<std::int64_t>(fr.h, 1024));
+    for (int i = 0; i <= samples; ++i) {
+        const double r = (fr.h - 1) * static_cast<double>(i) / std::max(samples, 1); // pixel row in the image
+        const double lat = fr.tl.lat + ySize * (r + 0.5);                            // where the file puts its centre
+        const double gridRow = rows - geo::tilesFromSouth(image.level, lat) * 256;   // where that latitude lies
+        worst = std::max(worst, std::abs(gridRow - (static_cast<double>(image.top) + r + 0.5)));
+    }
+    return worst;
+}
+
 CalibrationResult writeCalibration(const CalibrationImage& image, const CalibrationFormats& formats,
                                    QStringList* seeYouIndex) {
     CalibrationResult result;
@@ -236,6 +253,7 @@ CalibrationResult writeCalibration(const CalibrationImage& image, const Calibrat
     if (formats.mapInfo) write(mapInfoPath(image.imagePath), mapInfoLines(image), result, [](int i) { return i == 5; });
     if (formats.worldFile && !image.linkedToCache &&
         write(worldFilePath(image.imagePath), worldFileLines(image), result)) {
+        result.worldFileRowError = worldFileRowError(image);
         // So that GIS programs take the coordinates as WGS 84 degrees without asking.
         write(projectionPath(image.imagePath),
               {QStringLiteral("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"

@@ -43,6 +43,7 @@ struct CalibrationImage {
 
 struct CalibrationResult {
     QStringList written;           // the files written, in order
+    double worldFileRowError = 0;  // with a world file written: worldFileRowError() of the image
     std::optional<QString> failed; // the file that could not be written; the later ones were not tried
     QString why;                   // and what went wrong there
 };
@@ -53,6 +54,11 @@ struct CalibrationResult {
 // its name as the file system spells it; the rest is in code page 1251.
 CalibrationResult writeCalibration(const CalibrationImage& image, const CalibrationFormats& formats,
                                    QStringList* seeYouIndex = nullptr);
+// How far, in pixels, a reader of the world file puts the image's rows from where they lie: the file is
+// linear in degrees, the image's rows are the level's Mercator rows. Under a pixel for a few hundred rows
+// near the equator; tens of pixels for a tall image at a middle latitude.
+double worldFileRowError(const CalibrationImage& image);
+
 // Saves a SeeYou index of several entries (a split run's, a copy job's); false, with `why`, when it cannot.
 bool writeSeeYouIndex(const QStringList& entries, const QString& path, QString* why = nullptr);
 

@@ -27,6 +27,7 @@ struct Run {
     bool allSaved = true; // every stitch job wrote its image
     bool built = true;    // no build was abandoned
     QStringList files;    // images and calibration files written
+    QStringList warnings; // what the files' readers should know
 };
 
 void add(JobSummary& total, const JobSummary& s) {
@@ -90,6 +91,7 @@ Run runDefinitions(const JobHost& host, const std::vector<JobDefinition>& defini
         CalibrationResult calibration;
         const auto job = buildJob(host, d, &calibration);
         run.files << calibration.written;
+        if (const auto warning = worldFileWarning(d.fileName, calibration, language)) run.warnings << *warning;
         if (!job) {
             terminal.line(QStringLiteral("zelvano-cli: %1 could not be written; the job is abandoned")
                               .arg(calibration.failed.value_or(d.fileName)));
@@ -290,6 +292,7 @@ int stitchCommand(const QStringList& args) {
 
     QJsonObject json = summaryJson(run.total, clock.elapsed() / 1000.0);
     json.insert(QStringLiteral("files"), QJsonArray::fromStringList(run.files));
+    json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(run.warnings));
     printJson(json);
     const JobSummary& t = run.total;
     const bool success = run.built && run.allSaved && indexSaved && t.obtained == t.tileCount &&

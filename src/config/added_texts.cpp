@@ -62,6 +62,8 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"Source:"},
     {u"(свой шаблон)", // 240
      u"(own template)"},
+    {u"Файл %1 линеен по градусам и смещает строки изображения до %2 пикс.; точно их размещают: %3", // 241
+     u"The world file %1 is linear in degrees and puts the image's rows up to %2 px off; exact: %3"},
 }};
 
 } // namespace zelvano

@@ -45,6 +45,7 @@ enum AddedEntry : int {
     kSourceLevelNotServed = 238,  // a tile outside the levels a source serves
     kSourceCaption = 239,         // the settings dialog's source boxes
     kOwnTemplate = 240,           // a template typed in, not a source's
+    kWorldFileLinear = 241,       // a world file that misplaces the image's rows
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

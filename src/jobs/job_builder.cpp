@@ -7,7 +7,10 @@
 #include "config/builtin_texts.h"
 #include "geo/tile_math.h"
 
+#include <QFileInfo>
+
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -93,6 +96,19 @@ std::optional<QString> tileCountProblem(std::uint64_t count, std::size_t bytesPe
 
 std::optional<QString> jobSizeProblem(const JobDefinition& d, const LanguageTable& language) {
     return tileCountProblem(jobTileCount(d), sizeof(JobTile), language);
+}
+
+std::optional<QString> worldFileWarning(const QString& imagePath, const CalibrationResult& written,
+                                        const LanguageTable& language) {
+    if (written.worldFileRowError <= 1) return std::nullopt;
+    QStringList exact;
+    for (const QString& path : {oziPath(imagePath), mapInfoPath(imagePath)})
+        if (written.written.contains(path)) exact << QFileInfo(path).fileName();
+    if (exact.isEmpty()) exact << QStringLiteral(".map") << QStringLiteral(".tab");
+    return language.languageText(kWorldFileLinear)
+        .arg(QFileInfo(worldFilePath(imagePath)).fileName())
+        .arg(static_cast<int>(std::ceil(written.worldFileRowError)))
+        .arg(exact.join(QStringLiteral(", ")));
 }
 
 std::optional<QString> bulkDownloadProblem(const JobDefinition& d, const FetchSettings& settings,
@@ -185,6 +201,7 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
         image.imagePath = d.fileName;
         CalibrationResult written = writeCalibration(image, d.calibration, d.seeYouIndex);
         const bool failed = written.failed.has_value();
+        if (const auto warning = worldFileWarning(d.fileName, written, language)) appendJobLog(host, *job, *warning);
         if (calibration) *calibration = std::move(written);
         if (failed) return nullptr;
     }

@@ -82,6 +82,10 @@ std::uint64_t jobTileCount(const JobDefinition& definition);
 std::optional<QString> tileCountProblem(std::uint64_t count, std::size_t bytesPerTile, const LanguageTable& language);
 // The same for the job's list.
 std::optional<QString> jobSizeProblem(const JobDefinition& definition, const LanguageTable& language);
+// What a reader of the image's world file should know when it misplaces the image's rows by more than a
+// pixel (a world file is linear in degrees), naming the files that place them exactly; nothing otherwise.
+std::optional<QString> worldFileWarning(const QString& imagePath, const CalibrationResult& written,
+                                        const LanguageTable& language);
 // Why a download or stitch job may not fetch from the network: a tile source of its layers forbids
 // downloading areas. Nothing for a job from the cache only, or one that fetches nothing.
 std::optional<QString> bulkDownloadProblem(const JobDefinition& definition, const FetchSettings& settings,

@@ -195,3 +195,39 @@ TEST(Calibration, AFileThatCannotBeWritten) {
     EXPECT_EQ(r.failed, folder.file(QStringLiteral("missing/area.map")));
     EXPECT_TRUE(r.written.isEmpty());
 }
+
+// A world file is linear in degrees: its rows drift from the image's Mercator rows as the image grows
+// tall. The drift at the middle row, worked out from the usual formulas, is a floor for the largest; a
+// small image near the equator stays within a pixel.
+TEST(Calibration, WorldFileRowError) {
+    struct Case {
+        const char* label;
+        double lat;
+        int height;
+        int level;
+        double atLeast, atMost;
+    } const cases[] = {
+        {"256 rows at the equator", 0.5, 256, 8, 0, 1},
+        {"1000 rows at level 16 in Moscow", 55.75, 1000, 16, 0, 1},
+        {"5000 rows at level 8 from 60 N", 60, 5000, 8, 100, 400},
+        {"5000 rows at level 8 from 60 S", -60, 5000, 8, 100, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const CalibrationImage i = image(c.lat, 20, 300, c.height, c.level);
+        const double error = worldFileRowError(i);
+        EXPECT_GE(error, c.atLeast);
+        EXPECT_LE(error, c.atMost);
+        // The middle row, independently: its latitude by the world file, and where that latitude lies.
+        const double n = std::ldexp(256.0, c.level);
+        auto latOfRow = [&](double y) { return std::atan(std::sinh(M_PI * (1 - 2 * y / n))) * 180 / M_PI; };
+        auto rowOfLat = [&](double lat) { return (1 - std::asinh(std::tan(lat * M_PI / 180)) / M_PI) / 2 * n; };
+        const double top = latOfRow(static_cast<double>(i.top)),
+                     bottom = latOfRow(static_cast<double>(i.top + c.height));
+        const double mid = c.height / 2 - 0.5; // a pixel row's centre
+        const double filed = top + (bottom - top) / c.height * (mid + 0.5);
+        const double middleError = std::abs(rowOfLat(filed) - (static_cast<double>(i.top) + mid + 0.5));
+        EXPECT_GE(error + 1e-6, middleError);
+        EXPECT_LE(error, 1.5 * middleError + 0.5); // the drift peaks near the middle
+    }
+}

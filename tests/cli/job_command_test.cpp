@@ -256,6 +256,26 @@ TEST_F(CliJobs, StitchWritesTheImageAndItsCalibrationFiles) {
     EXPECT_NEAR(lr[1].toDouble(), 55.65, pixel);
 }
 
+// A tall image whose world file misplaces its middle rows: the log and the summary say so and name the
+// files that place them exactly. A small one (above) has no warning.
+TEST_F(CliJobs, StitchWarnsWhereTheWorldFileIsOffByPixels) {
+    const QString out = folder.file(QStringLiteral("tall.jpg"));
+    const CliRun run =
+        cli({"stitch", "--out", out, "--calib", "ozi,mapinfo,world", "--zoom", "8", "--bbox", "10,40,10.3,62"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonArray warnings = run.json()["warnings"].toArray();
+    ASSERT_EQ(warnings.size(), 1);
+    const QString warning = warnings[0].toString();
+    EXPECT_TRUE(warning.contains(QRegularExpression(QStringLiteral("^Файл tall\\.jpgw линеен по градусам и "
+                                                                   "смещает строки изображения до \\d\\d+ пикс\\.; "
+                                                                   "точно их размещают: tall\\.map, tall\\.tab$"))))
+        << warning.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(warning));
+    const CliRun small =
+        cli(QStringList{"stitch", "--out", folder.file(QStringLiteral("s.jpg")), "--calib", "world"} + moscow);
+    EXPECT_TRUE(small.json()["warnings"].toArray().isEmpty());
+}
+
 // A split into pieces of 256 × 256 with coordinates in the names: every piece a JPEG of its own, named
 // by its column and row and its corner (the north-west corner of the corner's pixel), and one SeeYou
 // index naming them all.
