@@ -73,14 +73,8 @@ ProgramState loadProgramState(const Options& o) {
                 why += u'\n' + problem;
             throw UsageError{why};
         }
-        using enum TemplateSlot;
-        const TemplateSlot slot = source->layer == SourceLayer::Satellite
-                                      ? (secondary ? SecondaryAerial : PrimarySatellite)
-                                  : source->layer == SourceLayer::Map ? (secondary ? SecondaryRoad : PrimaryMap)
-                                                                      : (secondary ? SecondaryHybrid : PrimaryHybrid);
-        QString* templates[] = {&s.primarySatelliteTemplate, &s.primaryMapTemplate,      &s.primaryHybridTemplate,
-                                &s.secondaryAerialTemplate,  &s.secondaryHybridTemplate, &s.secondaryRoadTemplate};
-        *templates[static_cast<int>(slot)] = source->requestTemplate;
+        const TemplateSlot slot = slotFor(source->layer, secondary);
+        templateSetting(s, static_cast<int>(slot)) = source->requestTemplate;
         state.extra.sourceNames[static_cast<int>(slot)] = source->name;
         satellite = satellite || source->layer != SourceLayer::Map;
         map = map || source->layer != SourceLayer::Satellite;

@@ -206,7 +206,7 @@ int runJobCommand(JobKind kind, const QStringList& args) {
         host.connections = connectionsOption(*options, state.folder);
     }
     if (const auto problem = jobSizeProblem(d, *state.language)) throw UsageError{*problem};
-    if (const auto problem = bulkDownloadProblem(d, *host.fetch.settings, *state.language)) throw UsageError{*problem};
+    if (const auto problem = sourceJobProblem(d, *host.fetch.settings, *state.language)) throw UsageError{*problem};
 
     const Interruption interruption;
     QElapsedTimer clock;
@@ -255,7 +255,7 @@ int stitchCommand(const QStringList& args) {
     const std::optional<QSize> split = splitOption(*options, s);
     if (const auto problem = jobSizeProblem(whole, *state.language)) throw UsageError{*problem};
     const FetchSettings fetchSettings = fetchSettingsFrom(s, state.folder, state.extra, state.sources);
-    if (const auto problem = bulkDownloadProblem(whole, fetchSettings, *state.language)) throw UsageError{*problem};
+    if (const auto problem = sourceJobProblem(whole, fetchSettings, *state.language)) throw UsageError{*problem};
 
     std::vector<JobDefinition> pieces;
     QStringList index;

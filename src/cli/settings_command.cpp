@@ -4,7 +4,6 @@
 #include "config/builtin_texts.h"
 #include "config/extra_settings.h"
 #include "config/settings_file.h"
-#include "geo/request_template.h"
 
 #include <cstdio>
 
@@ -24,17 +23,14 @@ int settingsCommand(const QStringList& args) {
     const QStringList assignments = options->repeated.values(QStringLiteral("set"));
     for (auto it = assignments.crbegin(); it != assignments.crend(); ++it) {
         const qsizetype eq = it->indexOf(u'=');
-        if (eq > 0 && it->left(eq).endsWith(QLatin1StringView("Template"))) {
-            // A request template is checked as the settings dialog checks it; the old one stays.
-            const geo::TemplateCheck check = geo::checkTemplate(it->mid(eq + 1));
-            if (!check.ok())
-                throw UsageError{QStringLiteral("--set %1: %2")
-                                     .arg(*it, language
-                                                   .languageText(check.fault == geo::TemplateFault::UnknownPlaceholder
-                                                                     ? kUnknownPlaceholder
-                                                                     : kUnclosedBrace)
-                                                   .arg(check.detail))};
-        }
+        // A request template is checked as the settings dialog checks it, a source's name against
+        // Sources.ini; the old value stays.
+        if (eq > 0 && it->left(eq).endsWith(QLatin1StringView("Template")))
+            if (const auto problem = templateProblem(it->mid(eq + 1), language))
+                throw UsageError{QStringLiteral("--set %1: %2").arg(*it, *problem)};
+        if (eq > 0 && it->startsWith(QLatin1StringView("source.")) && !it->mid(eq + 1).isEmpty() &&
+            !state.sources.find(it->mid(eq + 1)))
+            throw UsageError{QStringLiteral("--set %1: Sources.ini has no such source").arg(*it)};
         if (eq <= 0 || !(setExtraSettingByName(extra, it->left(eq), it->mid(eq + 1)) ||
                          setSettingByName(settings, it->left(eq), it->mid(eq + 1)))) {
             if (const auto range = eq > 0 ? settingRangeText(it->left(eq)) : std::nullopt)

@@ -64,6 +64,12 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"(own template)"},
     {u"Файл %1 линеен по градусам и смещает строки изображения до %2 пикс.; точно их размещают: %3", // 241
      u"The world file %1 is linear in degrees and puts the image's rows up to %2 px off; exact: %3"},
+    {u"В шаблоне запроса есть {switch:...}, но нет подстановки фрагмента ({z}, {x}, {y}, {-y}, {q} или {bbox}): все "
+     u"фрагменты получили бы один адрес.", // 242
+     u"The request template has {switch:...} but no placeholder of the tile ({z}, {x}, {y}, {-y}, {q} or {bbox}): "
+     u"every tile would get one address."},
+    {u"Задание не создано: у источника «%1» нет уровня %2 (уровни %3-%4 в Sources.ini).", // 243
+     u"No job was made: the source \"%1\" has no level %2 (levels %3-%4 in Sources.ini)."},
 }};
 
 } // namespace zelvano

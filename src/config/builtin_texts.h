@@ -46,6 +46,8 @@ enum AddedEntry : int {
     kSourceCaption = 239,         // the settings dialog's source boxes
     kOwnTemplate = 240,           // a template typed in, not a source's
     kWorldFileLinear = 241,       // a world file that misplaces the image's rows
+    kNoTilePlaceholder = 242,     // mirror words without a placeholder that names the tile
+    kSourceLevelRefused = 243,    // a job at a level its source does not serve
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

@@ -15,6 +15,12 @@ QString cacheRoot(const Settings& settings, const QString& programFolder) {
     return programFolder + QStringLiteral("/Cache/");
 }
 
+QString& templateSetting(Settings& s, int slot) {
+    QString* all[] = {&s.primarySatelliteTemplate, &s.primaryMapTemplate,      &s.primaryHybridTemplate,
+                      &s.secondaryAerialTemplate,  &s.secondaryHybridTemplate, &s.secondaryRoadTemplate};
+    return *all[slot];
+}
+
 geo::RequestTemplates requestTemplates(const Settings& settings) {
     return {settings.primarySatelliteTemplate, settings.primaryMapTemplate,      settings.primaryHybridTemplate,
             settings.secondaryAerialTemplate,  settings.secondaryHybridTemplate, settings.secondaryRoadTemplate};

@@ -134,6 +134,8 @@ struct Settings {
 QString cacheRoot(const Settings& settings, const QString& programFolder);
 
 geo::RequestTemplates requestTemplates(const Settings& settings);
+// The setting that holds a template, by its place in RequestTemplates (0 satellite … 5 secondary road).
+QString& templateSetting(Settings& settings, int slot);
 
 LayerChoice viewLayers(const Settings& settings); // viewSatellite, viewMap, useSecondaryService
 LayerChoice jobLayers(const Settings& settings);  // jobSatellite, jobMap, useSecondaryService

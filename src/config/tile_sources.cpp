@@ -1,6 +1,8 @@
 #include "config/tile_sources.h"
 
 #include "base/text_file.h"
+#include "config/builtin_texts.h"
+#include "config/language_table.h"
 #include "geo/request_template.h"
 
 #include <QFile>
@@ -27,7 +29,7 @@ const char kExamples[] =
 ;   requestsPerSecond the most requests a second, shared by a job and the view
 ;   bulkDownload      false when the server's terms forbid downloading areas (viewing still works)
 ;   cacheFolder       a folder of its own below the cache, instead of the layer's
-;   attribution       the text its terms ask to show with the tiles
+;   attribution       the credit its terms ask for (listed by zelvano-cli sources)
 ;
 ; An XYZ server:
 ;[StreetsXYZ]
@@ -61,7 +63,10 @@ const char kExamples[] =
 )";
 
 const QRegularExpression kLevels(QStringLiteral(R"(^(\d{1,2})\s*-\s*(\d{1,2})$)"));
-const QRegularExpression kHeader(QStringLiteral(R"(^[A-Za-z0-9!#$%&'*+.^_`|~-]+:\s*\S.*$)"));
+// A token, a colon and a value of visible characters, spaces and tabs: no control character reaches the
+// request.
+const QRegularExpression
+    kHeader(QStringLiteral(R"(^[A-Za-z0-9!#$%&'*+.^_`|~-]+:[ \t]*[^\x00-\x20\x7f][^\x00-\x08\x0a-\x1f\x7f]*$)"));
 const QRegularExpression kFolderPart(QStringLiteral(R"(^[A-Za-z0-9_.-]+$)"));
 
 std::optional<SourceLayer> layerFrom(const QString& text) {
@@ -104,6 +109,8 @@ QString apply(MapSource& s, const QString& key, const QString& value) {
             return QStringLiteral("unknown placeholder %1 in the template").arg(check.detail);
         if (check.fault == geo::TemplateFault::UnclosedBrace)
             return QStringLiteral("a brace not closed in the template: %1").arg(check.detail);
+        if (check.fault == geo::TemplateFault::NoTilePlaceholder)
+            return QStringLiteral("the template has {switch:...} but nothing that names the tile");
         s.requestTemplate = value;
     } else if (key == u"levels") {
         const auto m = kLevels.match(value);
@@ -122,8 +129,8 @@ QString apply(MapSource& s, const QString& key, const QString& value) {
         if (!ok || s.connections < 1 || s.connections > 8) return QStringLiteral("connections is 1 to 8");
     } else if (key == u"requestsPerSecond") {
         s.requestsPerSecond = value.toDouble(&ok);
-        if (!ok || s.requestsPerSecond <= 0 || s.requestsPerSecond > 1000)
-            return QStringLiteral("requestsPerSecond is a number above 0 and at most 1000");
+        if (!ok || !(s.requestsPerSecond >= 0.01 && s.requestsPerSecond <= 1000))
+            return QStringLiteral("requestsPerSecond is a number from 0.01 to 1000");
     } else if (key == u"bulkDownload") {
         const auto flag = flagFrom(value);
         if (!flag) return QStringLiteral("bulkDownload is true or false");
@@ -169,6 +176,19 @@ SourceLayer slotLayer(TemplateSlot slot) {
     return SourceLayer::Overlay;
 }
 
+TemplateSlot slotFor(SourceLayer layer, bool secondary) {
+    using enum TemplateSlot;
+    switch (layer) {
+    case SourceLayer::Satellite:
+        return secondary ? SecondaryAerial : PrimarySatellite;
+    case SourceLayer::Map:
+        return secondary ? SecondaryRoad : PrimaryMap;
+    case SourceLayer::Overlay:
+        break;
+    }
+    return secondary ? SecondaryHybrid : PrimaryHybrid;
+}
+
 QString layerName(SourceLayer layer) {
     switch (layer) {
     case SourceLayer::Satellite:
@@ -179,6 +199,21 @@ QString layerName(SourceLayer layer) {
         break;
     }
     return QStringLiteral("overlay");
+}
+
+std::optional<QString> templateProblem(const QString& requestTemplate, const LanguageTable& language) {
+    const geo::TemplateCheck check = geo::checkTemplate(requestTemplate);
+    switch (check.fault) {
+    case geo::TemplateFault::None:
+        return std::nullopt;
+    case geo::TemplateFault::UnknownPlaceholder:
+        return language.languageText(kUnknownPlaceholder).arg(check.detail);
+    case geo::TemplateFault::UnclosedBrace:
+        return language.languageText(kUnclosedBrace).arg(check.detail);
+    case geo::TemplateFault::NoTilePlaceholder:
+        break;
+    }
+    return language.languageText(kNoTilePlaceholder);
 }
 
 QString sourcesPath(const QString& folder) {

@@ -29,7 +29,7 @@ struct MapSource {
     double requestsPerSecond = 0; // shared by a job's connections and the view loader; 0: no limit
     bool bulkDownload = true;     // false: jobs may not download from it (viewing still does)
     QString cacheFolder;          // below the cache root, instead of its layer's folder; empty: the layer's
-    QString attribution;
+    QString attribution;          // the credit its terms ask for
 
     bool servesLevel(int level) const { return level + zoomOffset >= minLevel && level + zoomOffset <= maxLevel; }
 };
@@ -53,8 +53,13 @@ enum class TemplateSlot {
 inline constexpr int kTemplateSlotCount = 6;
 QString slotKey(TemplateSlot slot); // "primarySatelliteTemplate" …
 SourceLayer slotLayer(TemplateSlot slot);
+// The template a layer's tiles are requested by, from the primary service or the secondary one.
+TemplateSlot slotFor(SourceLayer layer, bool secondary);
 // "satellite", "map", "overlay"
 QString layerName(SourceLayer layer);
+
+// Why a request template cannot be entered, in the language of the table; nothing when it can.
+std::optional<QString> templateProblem(const QString& requestTemplate, const class LanguageTable& language);
 
 // Sources.ini in the program folder.
 QString sourcesPath(const QString& programFolder);

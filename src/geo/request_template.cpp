@@ -1,6 +1,7 @@
 #include "geo/request_template.h"
 
 #include "geo/mirror_random.h"
+#include "geo/tile_math.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -12,7 +13,6 @@ namespace zelvano::geo {
 
 namespace {
 
-constexpr double kHalfWorldMetres = 20037508.342789244; // pi times the sphere's radius of 6378137 m
 const QLatin1StringView kSwitch("switch:");
 
 // The placeholder names without braces.
@@ -24,10 +24,31 @@ bool isSwitch(QStringView inner) {
     return !words.isEmpty() && !words.split(u',').contains(QStringView());
 }
 
-bool isKnown(QStringView inner) {
+bool namesTile(QStringView inner) {
     for (const char* name : kNames)
         if (inner == QLatin1StringView(name)) return true;
-    return isSwitch(inner);
+    return false;
+}
+
+bool isKnown(QStringView inner) {
+    return namesTile(inner) || isSwitch(inner);
+}
+
+// Calls `each(open, close)` for every pair of braces with no brace between them, left to right; a "{"
+// whose "}" comes after another "{" is text.
+template <class Each> void forEachBrace(QStringView t, Each each) {
+    qsizetype open = t.indexOf(u'{');
+    while (open >= 0) {
+        const qsizetype close = t.indexOf(u'}', open + 1);
+        if (close < 0) return;
+        const qsizetype nested = t.indexOf(u'{', open + 1);
+        if (nested >= 0 && nested < close) {
+            open = nested;
+            continue;
+        }
+        each(open, close);
+        open = t.indexOf(u'{', close + 1);
+    }
 }
 
 QString metres(double v) {
@@ -53,16 +74,16 @@ QString value(QStringView name, const TileId& wrapped, int zoomOffset) {
 } // namespace
 
 bool hasPlaceholders(const QString& t) {
-    for (qsizetype open = t.indexOf(u'{'); open >= 0; open = t.indexOf(u'{', open + 1)) {
-        const qsizetype close = t.indexOf(u'}', open + 1);
-        if (close < 0) return false;
-        if (isKnown(QStringView(t).mid(open + 1, close - open - 1))) return true;
-    }
-    return false;
+    bool found = false;
+    forEachBrace(t, [&](qsizetype open, qsizetype close) {
+        found = found || namesTile(QStringView(t).mid(open + 1, close - open - 1));
+    });
+    return found;
 }
 
 TemplateCheck checkTemplate(const QString& t) {
     qsizetype from = 0;
+    bool switches = false;
     while (from < t.size()) {
         const qsizetype open = t.indexOf(u'{', from);
         const qsizetype stray = t.indexOf(u'}', from);
@@ -74,8 +95,11 @@ TemplateCheck checkTemplate(const QString& t) {
         if (close < 0 || (nested >= 0 && nested < close)) return {TemplateFault::UnclosedBrace, t.mid(open)};
         const QStringView inner = QStringView(t).mid(open + 1, close - open - 1);
         if (!isKnown(inner)) return {TemplateFault::UnknownPlaceholder, t.mid(open, close + 1 - open)};
+        switches = switches || isSwitch(inner);
         from = close + 1;
     }
+    // Mirrors alone would send every tile's request to the same address.
+    if (switches && !hasPlaceholders(t)) return {TemplateFault::NoTilePlaceholder, {}};
     return {};
 }
 
@@ -84,36 +108,29 @@ QString expandTemplate(const QString& t, const TileId& tile, int zoomOffset) {
     QString out;
     out.reserve(t.size() + 32);
     qsizetype from = 0;
-    for (qsizetype open = t.indexOf(u'{'); open >= 0; open = t.indexOf(u'{', from)) {
-        const qsizetype close = t.indexOf(u'}', open + 1);
-        if (close < 0) break;
+    forEachBrace(t, [&](qsizetype open, qsizetype close) {
         const QStringView inner = QStringView(t).mid(open + 1, close - open - 1);
+        if (!namesTile(inner)) return;
         out += QStringView(t).mid(from, open - from);
-        if (isKnown(inner) && !isSwitch(inner))
-            out += value(inner, wrapped, zoomOffset);
-        else
-            out += QStringView(t).mid(open, close + 1 - open);
+        out += value(inner, wrapped, zoomOffset);
         from = close + 1;
-    }
+    });
     out += QStringView(t).mid(from);
     return out;
 }
 
 QString chooseSwitchWords(const QString& request) {
-    QString out = request;
-    for (qsizetype open = out.indexOf(u"{switch:"); open >= 0; open = out.indexOf(u"{switch:", open)) {
-        const qsizetype close = out.indexOf(u'}', open);
-        if (close < 0) break;
-        const QStringView inner = QStringView(out).mid(open + 1, close - open - 1);
-        if (!isSwitch(inner)) {
-            open = close;
-            continue;
-        }
-        const QStringList words = inner.mid(kSwitch.size()).toString().split(u',');
-        const QString word = words.at(mirrorIndex(static_cast<int>(words.size())));
-        out.replace(open, close + 1 - open, word);
-        open += word.size();
-    }
+    QString out;
+    qsizetype from = 0;
+    forEachBrace(request, [&](qsizetype open, qsizetype close) {
+        const QStringView inner = QStringView(request).mid(open + 1, close - open - 1);
+        if (!isSwitch(inner)) return;
+        const QList<QStringView> words = inner.mid(kSwitch.size()).split(u',');
+        out += QStringView(request).mid(from, open - from);
+        out += words.at(mirrorIndex(static_cast<int>(words.size())));
+        from = close + 1;
+    });
+    out += QStringView(request).mid(from);
     return out;
 }
 

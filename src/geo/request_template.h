@@ -9,10 +9,16 @@
 
 namespace zelvano::geo {
 
-// True when the template holds at least one placeholder this program knows.
+// True when the template holds a placeholder that names the tile ({z} {x} {y} {-y} {q} {bbox}); a template
+// without one keeps the fixed forms, as one stored before placeholders existed does.
 bool hasPlaceholders(const QString& requestTemplate);
 
-enum class TemplateFault { None, UnknownPlaceholder, UnclosedBrace };
+enum class TemplateFault {
+    None,
+    UnknownPlaceholder,
+    UnclosedBrace,
+    NoTilePlaceholder, // {switch:…} without a placeholder that names the tile
+};
 
 struct TemplateCheck {
     TemplateFault fault = TemplateFault::None;
@@ -20,7 +26,8 @@ struct TemplateCheck {
     bool ok() const { return fault == TemplateFault::None; }
 };
 
-// Every brace must open a known placeholder and be closed; a "}" with no "{" before it is a fault too.
+// What a template entered now must be: every brace opens a known placeholder and is closed (a "}" with no
+// "{" before it is a fault too), and mirror words come with a placeholder that names the tile.
 TemplateCheck checkTemplate(const QString& requestTemplate);
 
 // The template with every placeholder but {switch:…} replaced for the tile: {z} = level + zoomOffset,

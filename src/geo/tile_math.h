@@ -14,6 +14,8 @@
 namespace zelvano::geo {
 
 inline constexpr int kTileSize = 256;
+// Half the world's width in spherical Mercator metres: pi times the sphere's radius of 6378137 m.
+inline constexpr double kHalfWorldMetres = 20037508.342789244;
 inline constexpr double kLatitudeLimit = 85.05113;
 
 // The tile that holds a position at one level, and the pixel of the position inside it.

@@ -111,11 +111,18 @@ std::optional<QString> worldFileWarning(const QString& imagePath, const Calibrat
         .arg(exact.join(QStringLiteral(", ")));
 }
 
-std::optional<QString> bulkDownloadProblem(const JobDefinition& d, const FetchSettings& settings,
-                                           const LanguageTable& language) {
+std::optional<QString> sourceJobProblem(const JobDefinition& d, const FetchSettings& settings,
+                                        const LanguageTable& language) {
     if (d.kind == JobKind::Generate || d.workMode == WorkMode::CacheOnly) return std::nullopt;
     if (const MapSource* source = bulkForbidden(settings, d.layers))
         return language.languageText(kBulkForbidden).arg(source->name);
+    for (TemplateSlot slot : slotsInUse(d.layers))
+        if (const auto& source = settings.source(slot); source && !source->servesLevel(d.level))
+            return language.languageText(kSourceLevelRefused)
+                .arg(source->name)
+                .arg(d.level + source->zoomOffset)
+                .arg(source->minLevel)
+                .arg(source->maxLevel);
     return std::nullopt;
 }
 

@@ -87,9 +87,10 @@ std::optional<QString> jobSizeProblem(const JobDefinition& definition, const Lan
 std::optional<QString> worldFileWarning(const QString& imagePath, const CalibrationResult& written,
                                         const LanguageTable& language);
 // Why a download or stitch job may not fetch from the network: a tile source of its layers forbids
-// downloading areas. Nothing for a job from the cache only, or one that fetches nothing.
-std::optional<QString> bulkDownloadProblem(const JobDefinition& definition, const FetchSettings& settings,
-                                           const LanguageTable& language);
+// downloading areas, or has no tiles at the job's level. Nothing for a job from the cache only, or one
+// that fetches nothing.
+std::optional<QString> sourceJobProblem(const JobDefinition& definition, const FetchSettings& settings,
+                                        const LanguageTable& language);
 
 // A generation job; it never dials, but waits for the delay like the others.
 JobDefinition generateDefinition(const Settings& settings, bool replace, const DelayChoice& delay);

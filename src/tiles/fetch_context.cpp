@@ -6,15 +6,17 @@
 
 namespace zelvano {
 
+const QString& templateOf(const geo::RequestTemplates& t, TemplateSlot slot) {
+    const QString* all[] = {&t.satellite, &t.map, &t.hybrid, &t.secondaryAerial, &t.secondaryHybrid, &t.secondaryRoad};
+    return *all[static_cast<int>(slot)];
+}
+
 FetchSettings fetchSettingsFrom(const Settings& s, const QString& programFolder, const ExtraSettings& extra,
                                 const TileSources& sources) {
     FetchSettings f;
     f.templates = requestTemplates(s);
     f.layout.root = cacheRoot(s, programFolder);
     f.layout.singleFolder = s.singleFolderCache;
-    const QString* templates[] = {&f.templates.satellite,       &f.templates.map,
-                                  &f.templates.hybrid,          &f.templates.secondaryAerial,
-                                  &f.templates.secondaryHybrid, &f.templates.secondaryRoad};
     int* offsets[] = {&f.templates.zoomOffsets.satellite,       &f.templates.zoomOffsets.map,
                       &f.templates.zoomOffsets.hybrid,          &f.templates.zoomOffsets.secondaryAerial,
                       &f.templates.zoomOffsets.secondaryHybrid, &f.templates.zoomOffsets.secondaryRoad};
@@ -22,7 +24,8 @@ FetchSettings fetchSettingsFrom(const Settings& s, const QString& programFolder,
     const int folderOf[] = {0, 1, 2, 3, 5, 4};
     for (int i = 0; i < kTemplateSlotCount; ++i) {
         const MapSource* source = sources.find(extra.sourceNames[i]);
-        if (!source || source->requestTemplate != *templates[i] || source->layer != slotLayer(TemplateSlot(i)))
+        if (!source || source->requestTemplate != templateOf(f.templates, TemplateSlot(i)) ||
+            source->layer != slotLayer(TemplateSlot(i)))
             continue;
         f.sources[i] = *source;
         *offsets[i] = source->zoomOffset;

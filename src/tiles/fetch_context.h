@@ -41,6 +41,9 @@ struct FetchSettings {
     const std::optional<MapSource>& source(TemplateSlot slot) const { return sources[static_cast<int>(slot)]; }
 };
 
+// The template of the slot.
+const QString& templateOf(const geo::RequestTemplates& templates, TemplateSlot slot);
+
 // The settings as the fetches read them, with the tile source chosen for each template in Zelvano.ini
 // (`extra`) taken from `sources`.
 FetchSettings fetchSettingsFrom(const Settings& settings, const QString& programFolder, const ExtraSettings& extra,

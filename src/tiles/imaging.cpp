@@ -16,13 +16,14 @@
 
 namespace zelvano {
 
+bool isPng(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG\r\n\x1A\n");
+}
+
 namespace {
 
 bool isJpeg(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xD8\xFF");
-}
-bool isPng(const QByteArray& bytes) {
-    return bytes.startsWith("\x89PNG\r\n\x1A\n");
 }
 
 struct FreeDecompressor {

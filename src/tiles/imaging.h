@@ -21,6 +21,9 @@ inline constexpr int kMaxTileSide = 1024;
 // Tile files larger than this are not read.
 inline constexpr qint64 kMaxTileFileBytes = 16 * 1024 * 1024;
 
+// Whether the bytes begin with the PNG signature.
+bool isPng(const QByteArray& bytes);
+
 // Decodes a JPEG or PNG file (recognised by content) into `slot`, releasing what the slot held. Waits while
 // the file is read-only (on `budget`, or on ten 5 ms checks of its own) and gives up after that.
 bool LoadImageFile(QImage& slot, const QString& path, WaitBudget* budget = nullptr);

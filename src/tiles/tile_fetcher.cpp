@@ -40,21 +40,18 @@ bool endsWithJpegMarker(const QByteArray& bytes) {
            static_cast<unsigned char>(bytes[bytes.size() - 1]) == 0xD9;
 }
 
-bool isPng(const QByteArray& bytes) {
-    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
-}
-
-// A satellite picture that came whole: a PNG ends with its IEND chunk (an empty chunk and its CRC),
-// everything else with the JPEG end marker.
-bool isWholePicture(const QByteArray& bytes) {
-    if (isPng(bytes)) return bytes.endsWith(QByteArrayView("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+// A satellite picture that came whole: the JPEG end marker; or, where PNG may come (a tile source, a
+// template with placeholders), a PNG's IEND chunk (an empty chunk and its CRC).
+bool isWholePicture(const QByteArray& bytes, bool pngMayCome) {
+    if (pngMayCome && isPng(bytes)) return bytes.endsWith(QByteArrayView("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
     return endsWithJpegMarker(bytes);
 }
 
 // A cached satellite tile worth decoding: a JPEG of fewer bytes is a cut transfer of an older program; a
 // whole PNG of one colour is small.
-bool isWholeCachedPicture(const QByteArray& bytes) {
-    return isWholePicture(bytes) && (isPng(bytes) || bytes.size() >= kMinCachedSatelliteBytes);
+bool isWholeCachedPicture(const QByteArray& bytes, bool pngMayCome) {
+    return isWholePicture(bytes, pngMayCome) &&
+           ((pngMayCome && isPng(bytes)) || bytes.size() >= kMinCachedSatelliteBytes);
 }
 
 // Deletes a file that is not read-only; false when such a file could not be deleted (a read-only disk).
@@ -120,7 +117,7 @@ private:
                 }
                 bytes = std::move(*read);
             }
-            if (isWholeCachedPicture(bytes) && !(r_.bitmap = decodeImage(bytes)).isNull()) {
+            if (isWholeCachedPicture(bytes, pngMayCome()) && !(r_.bitmap = decodeImage(bytes)).isNull()) {
                 r_.satPending = false;
                 outcome_.source = TileSource::Cache;
                 generateParents();
@@ -146,7 +143,10 @@ private:
     }
 
     bool overlayPart() {
-        const int f = r_.tile.serviceZoom() + 1;
+        // The built-in service has no overlay from level 18 on and none below a level that answered 404; a
+        // tile source says by its levels where it has one, and answers 404 for an empty tile.
+        const bool fromSource = s_.source(slotOf(Part::Hybrid)).has_value();
+        const int f = fromSource ? 1 : r_.tile.serviceZoom() + 1;
         const bool bothLayers = o_.layers.satellite && o_.layers.map;
         if (!bothLayers || f == 0 || (!jobMode() && c_.shared->overlayCutoff.load() >= f)) {
             if (bothLayers && jobMode() && f == 0) {
@@ -209,7 +209,8 @@ private:
                 outcome_.error = FetchError::Stopped;
                 return Arrival::Failed;
             }
-            if (part == Part::Hybrid && answer.status == 404) raiseOverlayCutoff(r_.tile.serviceZoom() + 1);
+            if (part == Part::Hybrid && answer.status == 404 && !s_.source(slotOf(part)))
+                raiseOverlayCutoff(r_.tile.serviceZoom() + 1);
             outcome_.retryAfterSeconds = answer.retryAfterSeconds;
             record(satellite ? FetchError::Fetch : FetchError::Layer, kFetchFailed,
                    answer.responseText + u' ' + request);
@@ -219,7 +220,7 @@ private:
             record(FetchError::BadFile, kUnderFourBytes, request);
             return Arrival::Failed;
         }
-        if (satellite && !isWholePicture(answer.body)) {
+        if (satellite && !isWholePicture(answer.body, pngMayCome())) {
             record(FetchError::BadFile, kIncompleteDownload, request);
             return Arrival::Failed;
         }
@@ -251,12 +252,8 @@ private:
     // secondary template of the part makes of the tile; with a tile source's headers, in its pace, and
     // only at the levels it serves.
     HttpResult download(Part part, const QString& primaryRequest) {
-        using enum TemplateSlot;
-        const geo::RequestTemplates& t = s_.templates;
         const bool secondary = o_.layers.secondary;
-        const TemplateSlot slot = part == Part::Satellite ? (secondary ? SecondaryAerial : PrimarySatellite)
-                                  : part == Part::Hybrid  ? (secondary ? SecondaryHybrid : PrimaryHybrid)
-                                                          : (secondary ? SecondaryRoad : PrimaryMap);
+        const TemplateSlot slot = slotOf(part);
         const std::optional<MapSource>& source = s_.source(slot);
         HttpResult answer;
         if (source && !source->servesLevel(r_.tile.level)) {
@@ -268,16 +265,11 @@ private:
                                       .arg(source->maxLevel);
             return answer;
         }
-        const QString* secondaryTemplate = slot == SecondaryAerial   ? &t.secondaryAerial
-                                           : slot == SecondaryHybrid ? &t.secondaryHybrid
-                                                                     : &t.secondaryRoad;
-        const QString& primaryTemplate = slot == PrimarySatellite ? t.satellite
-                                         : slot == PrimaryHybrid  ? t.hybrid
-                                                                  : t.map;
+        const QString& requestTemplate = templateOf(s_.templates, slot);
         const int offset = source ? source->zoomOffset : 0;
         const QString url =
-            secondary ? geo::secondaryRequest(*secondaryTemplate, r_.tile, s_.secondaryMirrors, offset)
-                      : geo::withMirror(primaryRequest, s_.primaryMirrors, geo::hasPlaceholders(primaryTemplate));
+            secondary ? geo::secondaryRequest(requestTemplate, r_.tile, s_.secondaryMirrors, offset)
+                      : geo::withMirror(primaryRequest, s_.primaryMirrors, geo::hasPlaceholders(requestTemplate));
         if (source && !c_.shared->pacer.wait(source->name, source->requestsPerSecond, stop_)) {
             answer.failure = HttpFailure::Stopped;
             return answer;
@@ -285,6 +277,21 @@ private:
         answer = httpGet(url, s_.proxy, s_.limits, stop_, source ? source->headers : QList<QByteArray>());
         if (answer.ok && fromWorker()) c_.shared->meter.add(answer.body.size());
         return answer;
+    }
+
+    // The template a part is requested by, in the service of the call's layers.
+    TemplateSlot slotOf(Part part) const {
+        const SourceLayer layer = part == Part::Satellite ? SourceLayer::Satellite
+                                  : part == Part::Hybrid  ? SourceLayer::Overlay
+                                                          : SourceLayer::Map;
+        return slotFor(layer, o_.layers.secondary);
+    }
+
+    // Whether a satellite answer may be a PNG: from a tile source or a template with placeholders, which
+    // name the servers of today; the built-in forms' servers answer JPEG.
+    bool pngMayCome() const {
+        const TemplateSlot slot = slotOf(Part::Satellite);
+        return s_.source(slot) || geo::hasPlaceholders(templateOf(s_.templates, slot));
     }
 
     // Stores the bytes unchanged. An existing file is replaced when it is writable within the wait budget;

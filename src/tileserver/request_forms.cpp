@@ -49,7 +49,7 @@ std::optional<geo::TileId> tileOfPath(std::string_view z, std::string_view x, st
 }
 
 std::optional<geo::TileId> tileOfMercatorBox(double minX, double minY, double maxX, double maxY) {
-    constexpr double world = 2 * kMercatorHalfWorld;
+    constexpr double world = 2 * geo::kHalfWorldMetres;
     const double across = world / (maxX - minX); // tiles across the world
     if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY) ||
         !(across > 0.5 && across < std::ldexp(1.0, kDeepestBoxLevel + 1)))
@@ -59,8 +59,8 @@ std::optional<geo::TileId> tileOfMercatorBox(double minX, double minY, double ma
     const double size = world / tiles;
     if (level < 0 || std::abs(across / tiles - 1) > 1e-6 || std::abs((maxY - minY) / size - 1) > 1e-6)
         return std::nullopt;
-    const auto column = nearWhole((minX + kMercatorHalfWorld) / size, 1e-3);
-    const auto row = nearWhole((kMercatorHalfWorld - maxY) / size, 1e-3);
+    const auto column = nearWhole((minX + geo::kHalfWorldMetres) / size, 1e-3);
+    const auto row = nearWhole((geo::kHalfWorldMetres - maxY) / size, 1e-3);
     if (!column || !row) return std::nullopt;
     return geo::TileId{level, *column, *row};
 }

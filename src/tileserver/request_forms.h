@@ -5,6 +5,7 @@
 #pragma once
 
 #include "geo/tile_id.h"
+#include "geo/tile_math.h"
 #include "tileserver/tile_renderer.h"
 
 #include <map>
@@ -13,9 +14,6 @@
 #include <string_view>
 
 namespace zelvano::tileserver {
-
-// Half the width of the spherical Mercator world, in metres: the world is ±this in x and in y.
-inline constexpr double kMercatorHalfWorld = 20037508.342789244;
 
 // The tile a request names, when it is one the server has: levels 1 to 24, inside the world.
 std::optional<geo::TileId> servedTile(std::optional<geo::TileId> tile);

@@ -142,7 +142,7 @@ void MainWindow::runBuilder(JobKind kind, bool replace) {
         return kind == JobKind::Download ? downloadDefinition(s, delay) : generateDefinition(s, replace, delay);
     };
     if (refuseJob(jobSizeProblem(definition({}), *state_.language))) return;
-    if (refuseJob(bulkDownloadProblem(definition({}), fetchSettings(), *state_.language))) return;
+    if (refuseJob(sourceJobProblem(definition({}), fetchSettings(), *state_.language))) return;
     bool confirmed = false;
     if (kind == JobKind::Download && s.showTimerDialog) {
         confirmed = delayDialog_->exec() == QDialog::Accepted;
@@ -157,7 +157,7 @@ void MainWindow::runBuilder(JobKind kind, bool replace) {
 bool MainWindow::runStitchBuilder(JobDefinition d, const QString& fileName, bool coordinates, bool piece) {
     const Settings& s = state_.settings;
     if (!piece && refuseJob(jobSizeProblem(d, *state_.language))) return false;
-    if (!piece && refuseJob(bulkDownloadProblem(d, fetchSettings(), *state_.language))) return false;
+    if (!piece && refuseJob(sourceJobProblem(d, fetchSettings(), *state_.language))) return false;
     bool confirmed = false;
     if (s.showTimerDialog) {
         confirmed = delayDialog_->exec() == QDialog::Accepted;
@@ -186,7 +186,7 @@ void MainWindow::splitRun() {
     const Settings& s = state_.settings;
     JobDefinition whole = stitchDefinition(s, {}, {});
     if (refuseJob(jobSizeProblem(whole, *state_.language))) return;
-    if (refuseJob(bulkDownloadProblem(whole, fetchSettings(), *state_.language))) return;
+    if (refuseJob(sourceJobProblem(whole, fetchSettings(), *state_.language))) return;
     const QString chosen = askStitchFile();
     if (chosen.isEmpty()) return;
     QStringList index;

@@ -14,7 +14,9 @@ namespace zelvano {
 
 void MainWindow::ToolButton6Click() {
     SetInputEnabled(false);
-    state_.sources = loadSources(state_.folder); // as the user may have just written it
+    // Both files as they are now: the user may have just written one, or the command-line tool saved it.
+    state_.sources = loadSources(state_.folder);
+    state_.extra = loadExtraSettings(state_.folder);
     ExtraSettings extra = state_.extra;
     settingsDialog_->fill(state_.settings, extra, state_.sources);
     if (settingsDialog_->exec() == QDialog::Accepted) {

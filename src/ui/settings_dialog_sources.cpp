@@ -51,8 +51,6 @@ void SettingsDialog::fillSources(const ExtraSettings& extra) {
         const MapSource* chosen = sources_.find(extra.sourceNames[i]);
         const int index = chosen && chosen->requestTemplate == edit->text() ? box->findData(chosen->name) : -1;
         box->setCurrentIndex(std::max(index, 0));
-        connect(
-            edit, &QLineEdit::textChanged, this, [this, slot] { templateTyped(slot); }, Qt::UniqueConnection);
     }
 }
 
@@ -75,16 +73,17 @@ void SettingsDialog::templateTyped(TemplateSlot slot) {
 
 void SettingsDialog::accept() {
     for (QLineEdit* edit : templateEdits_) {
+        const auto problem = templateProblem(edit->text(), *language_);
+        if (!problem) continue;
         const geo::TemplateCheck check = geo::checkTemplate(edit->text());
-        if (check.ok()) continue;
         // The tab that holds the field, then the field with the fault selected.
         for (QWidget* w = edit; w; w = w->parentWidget())
             if (const int tab = tabs_->indexOf(w); tab >= 0) tabs_->setCurrentIndex(tab);
         edit->setFocus();
         const qsizetype at = edit->text().indexOf(check.detail);
-        if (at >= 0) edit->setSelection(static_cast<int>(at), static_cast<int>(check.detail.size()));
-        const int entry = check.fault == geo::TemplateFault::UnknownPlaceholder ? kUnknownPlaceholder : kUnclosedBrace;
-        QMessageBox::warning(this, language_->languageText(104), language_->languageText(entry).arg(check.detail));
+        if (at >= 0 && !check.detail.isEmpty())
+            edit->setSelection(static_cast<int>(at), static_cast<int>(check.detail.size()));
+        QMessageBox::warning(this, language_->languageText(104), *problem);
         return;
     }
     QDialog::accept();

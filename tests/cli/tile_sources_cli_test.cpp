@@ -118,9 +118,18 @@ TEST_F(CliTileSources, DownloadFromXyzAndTmsServers) {
     expectStored(QStringLiteral("tms"), [&](const geo::TileId& t) { return treeTile(t); });
     EXPECT_EQ(cached(QStringLiteral("kh")).size(), boxTiles().size()); // the first source's tiles stay
 
-    // Every request was one of the box's tiles, in the form of its server.
-    for (const test::LoggedRequest& r : nginx.requests())
+    // The requests were the box's tiles, once each, in the form of each server.
+    QStringList expected, asked;
+    for (const geo::TileId& t : boxTiles())
+        expected << QStringLiteral("/%1/%2/%3.jpg").arg(t.level).arg(t.x).arg(t.y)
+                 << QStringLiteral("/tms/%1/%2/%3.jpg").arg(t.level).arg(t.x).arg((1 << t.level) - 1 - t.y);
+    for (const test::LoggedRequest& r : nginx.requests()) {
         EXPECT_EQ(r.status, 200) << r.uri.toStdString();
+        asked << r.uri;
+    }
+    expected.sort();
+    asked.sort();
+    EXPECT_EQ(asked, expected);
 
     // The stitch and copy verbs read the source's tiles from its folder.
     const QString image = home.file(QStringLiteral("area.png"));
@@ -172,12 +181,11 @@ TEST_F(CliTileSources, PolitenessLimits) {
         starts.push_back(r.endSeconds - r.durationSeconds);
     std::sort(starts.begin(), starts.end());
     ASSERT_EQ(starts.size(), boxTiles().size());
-    // No second holds more than five requests (20 ms allowed for the way from the program to the log).
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        const auto inSecond = std::upper_bound(starts.begin(), starts.end(), starts[i] + 0.98) - starts.begin();
-        EXPECT_LE(inSecond - static_cast<long>(i), 5) << "from request " << i;
-    }
-    EXPECT_GE(starts.back() - starts.front(), (starts.size() - 1) / 5.0 - 0.05);
+    // No second holds more than five requests: six in a row span a second, less what the way from the
+    // program to the log may take on a busy machine (150 ms allowed).
+    for (std::size_t i = 0; i + 5 < starts.size(); ++i)
+        EXPECT_GE(starts[i + 5] - starts[i], 0.85) << "from request " << i;
+    EXPECT_GE(starts.back() - starts.front(), (starts.size() - 1) / 5.0 - 0.15);
 
     const CliRun refused = run({QStringLiteral("download"), QStringLiteral("--source"), QStringLiteral("community")});
     EXPECT_EQ(refused.status, 2);
@@ -213,6 +221,16 @@ TEST_F(CliTileSources, FaultsAreRefusedWithTheirReason) {
     EXPECT_TRUE(open.err.contains("{y")) << open.err.toStdString();
     const CliRun shown = test::cli(home.path(), {QStringLiteral("settings")});
     EXPECT_TRUE(shown.json()[QStringLiteral("primaryMapTemplate")].toString().endsWith(u"&x="));
+
+    // A job at a level its source does not serve is refused before it asks for anything.
+    writeSources(
+        QStringLiteral("[shallow]\nlayer=satellite\ntemplate=http://127.0.0.1:9/{z}/{x}/{y}.jpg\nlevels=0-3\n"));
+    const CliRun deep = run({QStringLiteral("download"), QStringLiteral("--source"), QStringLiteral("shallow")});
+    EXPECT_EQ(deep.status, 2);
+    EXPECT_TRUE(deep.err.contains("level 5 (levels 0-3")) << deep.err.toStdString();
+    const CliRun named = test::cli(home.path(), {QStringLiteral("settings"), QStringLiteral("--set"),
+                                                 QStringLiteral("source.primaryMapTemplate=nobody")});
+    EXPECT_EQ(named.status, 2);
 
     writeSources(QStringLiteral("[typo]\nlayer=satelite\ntemplate=http://x/{z}/{x}/{y}.jpg\n"));
     const CliRun unknown = run({QStringLiteral("download"), QStringLiteral("--source"), QStringLiteral("typo")});

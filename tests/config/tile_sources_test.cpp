@@ -44,10 +44,20 @@ cacheFolder=../outside
 [Streets]
 layer=map
 template=https://other/{z}/{x}/{y}.png
+
+[Injecting]
+layer=map
+template=https://x/{z}/{x}/{y}.png
+header=X-A: b<CR>Evil: c
+
+[NotANumber]
+layer=map
+template=https://x/{z}/{x}/{y}.png
+requestsPerSecond=nan
 )";
 
 TEST(TileSources, ReadsEachSourceAndNamesWhatIsLeftOut) {
-    const TileSources s = parseSources(QString::fromUtf8(kFile));
+    const TileSources s = parseSources(QString::fromUtf8(kFile).replace(QStringLiteral("<CR>"), QStringLiteral("\r")));
     ASSERT_EQ(s.sources.size(), 2);
     const MapSource& streets = s.sources[0];
     EXPECT_EQ(streets.name, u"Streets");
@@ -72,6 +82,8 @@ TEST(TileSources, ReadsEachSourceAndNamesWhatIsLeftOut) {
     EXPECT_TRUE(problems.contains(u"source Broken left out")) << problems.toStdString();
     EXPECT_TRUE(problems.contains(u"source Escaping left out")) << problems.toStdString();
     EXPECT_TRUE(problems.contains(u"a second source named Streets")) << problems.toStdString();
+    EXPECT_TRUE(problems.contains(u"source Injecting left out: header is")) << problems.toStdString();
+    EXPECT_TRUE(problems.contains(u"source NotANumber left out: requestsPerSecond")) << problems.toStdString();
 }
 
 // A source applies while its template is in the slot it was chosen for: the zoom offset, the cache

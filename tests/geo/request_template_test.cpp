@@ -64,6 +64,7 @@ TEST(RequestTemplate, PlaceholdersExpandForEveryForm) {
          0,
          QStringLiteral("http://{switch:a,b}.x/3")},
         {"unknown braces are left", QStringLiteral("/{z}/{w}"), {3, 0, 0}, 0, QStringLiteral("/3/{w}")},
+        {"a brace left open before one", QStringLiteral("/{a{z}"), {3, 0, 0}, 0, QStringLiteral("/{a3")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -138,6 +139,7 @@ TEST(RequestTemplate, FaultsAreNamed) {
         {"http://x/{z}/{x", TemplateFault::UnclosedBrace, "{x"},
         {"http://x/{z/{x}", TemplateFault::UnclosedBrace, "{z/{x}"},
         {"http://x/z}/{x}", TemplateFault::UnclosedBrace, "http://x/z}"},
+        {"http://kh{switch:0,1}.x/kh?t=t", TemplateFault::NoTilePlaceholder, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

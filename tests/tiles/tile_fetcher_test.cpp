@@ -40,16 +40,9 @@ TEST_F(FetchTileTest, DownloadAnswersInJobMode) {
     };
     const Case cases[] = {
         {"good JPEG", {200, good}, true, {0, 0, 0}, true, {}, false, true},
-        // A satellite server may answer PNG: checked whole by its IEND chunk, not by the JPEG end marker.
-        {"whole PNG", {200, pngTile(), "image/png"}, true, {0, 0, 0}, true, {}, false, true},
-        {"PNG cut before IEND",
-         {200, pngTile().chopped(12), "image/png"},
-         false,
-         {0, 0, 1},
-         false,
-         text(27),
-         false,
-         true},
+        // The built-in form's server answers JPEG: a PNG is not the whole picture (a tile source may answer
+        // PNG, below).
+        {"PNG", {200, pngTile(), "image/png"}, false, {0, 0, 1}, false, text(27), false, true},
         {"404", {404, "no", "text/plain"}, false, {0, 1, 0}, false, text(24) + " 404 Not Found", false, false},
         {"500",
          {500, "oops", "text/plain"},
@@ -234,11 +227,19 @@ TEST_F(FetchTileTest, ATileSourceSendsItsFormAndHeadersAtItsLevels) {
     EXPECT_EQ(fileBytes(r.satPath), png);
     EXPECT_TRUE(fetch(r, jobOptions(), &job).usable); // from the cache
     EXPECT_EQ(server.requests().size(), 1);
+    // A PNG cut before its IEND chunk is not whole.
+    server.setFallback([&](const std::string&) { return ScriptedAnswer{200, png.chopped(12), "image/png"}; });
+    jtype cut = record(geo::TileId{4, 9, 6});
+    counters = {};
+    EXPECT_FALSE(fetch(cut, jobOptions(), &job).usable);
+    EXPECT_EQ(counters.badFileErrors, 1);
+    EXPECT_FALSE(QFile::exists(cut.satPath));
 
+    const qsizetype asked = server.requests().size();
     jtype deep = record(geo::TileId{6, 9, 5});
     job.log.clear();
     EXPECT_FALSE(fetch(deep, jobOptions(), &job).usable);
-    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().size(), asked);
     EXPECT_EQ(counters.fetchErrors, 1);
     ASSERT_EQ(job.log.size(), 1);
     EXPECT_TRUE(job.log[0].startsWith(text(24) + u' ' + text(238).arg(u"xyz").arg(6).arg(2).arg(5)));
@@ -358,6 +359,36 @@ TEST_F(FetchTileTest, HybridOverlayDrawnOverTheSatelliteTile) {
 
 // A 404 for a hybrid tile at service zoom k sets the cut-off to k + 1: the view asks for no overlay at that
 // level or deeper any more; jobs are exempt.
+// An overlay from a tile source is asked for wherever the source has levels: at level 18, where the
+// built-in service has none, and after a 404, which such servers send for an empty tile.
+TEST_F(FetchTileTest, AnOverlaySourceIsAskedAtEveryLevelItServes) {
+    MapSource labels;
+    labels.name = QStringLiteral("labels");
+    labels.layer = SourceLayer::Overlay;
+    labels.requestTemplate = server.base() + QStringLiteral("/o/{z}/{x}/{y}.png");
+    settings.templates.hybrid = labels.requestTemplate;
+    settings.sources[static_cast<int>(TemplateSlot::PrimaryHybrid)] = labels;
+    refreshContext();
+    server.setFallback([](const std::string& target) {
+        if (target.starts_with("/o/10/")) return ScriptedAnswer{404, "empty", "text/plain"};
+        if (target.starts_with("/o/")) return ScriptedAnswer{200, pngTile(), "image/png"};
+        return ScriptedAnswer{200, jpegTile(2)};
+    });
+    jtype empty = record(10, 30, 40);
+    fetch(empty, loader(true, true));
+    EXPECT_EQ(server.count(target(empty.hybridRequest)), 1);
+    EXPECT_EQ(cutoff.load(), kOverlayCutoffReset);
+    jtype deeper = record(11, 30, 40);
+    fetch(deeper, loader(true, true));
+    EXPECT_FALSE(deeper.overlayPending);
+
+    jtype eighteen = record(18, 30, 40);
+    EXPECT_TRUE(fetch(eighteen, jobOptions(true, true), &job).usable);
+    EXPECT_EQ(server.count(target(eighteen.hybridRequest)), 1);
+    EXPECT_FALSE(eighteen.overlayPending);
+    EXPECT_EQ(job.mapLayerSwitchedOff, 0);
+}
+
 TEST_F(FetchTileTest, HybridNotFoundCutsOffTheOverlayForTheViewAtThatLevelAndDeeper) {
     jtype r = record(10, 30, 40); // service zoom 7
     server.answer(target(r.satRequest), {200, jpegTile(6)});
