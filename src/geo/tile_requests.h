@@ -20,7 +20,7 @@ struct RequestTemplates {
     // A template with placeholders: {z} is the level plus this offset (the tile source's own count).
     struct ZoomOffsets {
         int satellite = 0, map = 0, hybrid = 0, secondaryAerial = 0, secondaryHybrid = 0, secondaryRoad = 0;
-    } zoomOffsets;
+    } zoomOffsets{};
 };
 
 // A template with placeholders is expanded (request_template.h) in each of the functions below; the fixed
