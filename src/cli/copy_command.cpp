@@ -20,12 +20,17 @@ int copyCommand(const QStringList& args) {
     QString error;
     const auto options = parseOptions(
         args, {QStringLiteral("to"), QStringLiteral("zoom"), QStringLiteral("bbox"), QStringLiteral("calib")},
-        {QStringLiteral("calibration-only")}, error, {QStringLiteral("source")});
+        {QStringLiteral("calibration-only"), QStringLiteral("replace")}, error, {QStringLiteral("source")});
     if (!options) throw UsageError{error};
     const ProgramState state = loadProgramState(*options);
     const Settings& s = state.settings;
     const QString to = options->values.value(QStringLiteral("to"), s.copyFolder);
-    if (!QFileInfo(to).isDir()) throw UsageError{QStringLiteral("--to: the folder %1 does not exist").arg(to)};
+    // A name ending in .mbtiles is one file of tiles in a folder that exists; anything else a folder.
+    const bool mbtiles = to.endsWith(QLatin1StringView(".mbtiles"), Qt::CaseInsensitive);
+    if (mbtiles && (QFileInfo(to).isDir() || !QFileInfo(to).absoluteDir().exists()))
+        throw UsageError{QStringLiteral("--to: %1 is not a file in a folder that exists").arg(to)};
+    if (!mbtiles && !QFileInfo(to).isDir())
+        throw UsageError{QStringLiteral("--to: the folder %1 does not exist").arg(to)};
 
     JobDefinition area;
     area.level = levelOption(*options, s);
@@ -37,7 +42,14 @@ int copyCommand(const QStringList& args) {
     request.folder = QDir(to).absolutePath() + u'/';
     request.calibrationOnly = options->flags.contains(QStringLiteral("calibration-only")) || s.copyCalibrationOnly;
     request.formats = calibrationOption(*options, s);
-    request.layout = fetchSettingsFrom(s, state.folder, state.extra, state.sources).layout;
+    const FetchSettings fetch = fetchSettingsFrom(s, state.folder, state.extra, state.sources);
+    request.layout = fetch.layout;
+    if (mbtiles) {
+        request.mbtiles = QFileInfo(to).absoluteFilePath();
+        request.replace = options->flags.contains(QStringLiteral("replace"));
+        if (const auto& source = fetch.source(TemplateSlot::PrimarySatellite))
+            request.attribution = source->attribution;
+    }
 
     const std::uint64_t tiles = copyTileCount(request);
     if (const auto problem = tileCountProblem(tiles, 0, *state.language)) throw UsageError{*problem};

@@ -3,6 +3,7 @@
 #include "base/text_file.h"
 #include "geo/tile_math.h"
 #include "jobs/job_builder.h"
+#include "jobs/mbtiles_file.h"
 #include "jobs/tile_list.h"
 
 #include <QFile>
@@ -79,6 +80,37 @@ CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>&
     CopyResult result;
     const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);
     result.total = copyProgressTotal(r);
+    if (!r.mbtiles.isEmpty()) {
+        MbtilesFile file;
+        if (!file.open(r.mbtiles, r.replace)) {
+            ++result.failed;
+            result.problems << file.error();
+            return result;
+        }
+        walkGrid(grid, [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
+            const QString source = satellitePath(r.layout, tile);
+            if (QFile::exists(source)) {
+                if (const auto bytes = readSmallFile(source, kLargestTileFile)) {
+                    if (file.add(tile, *bytes))
+                        ++result.copied;
+                    else if (!file.error().isEmpty())
+                        return false; // the file cannot take more
+                } else {
+                    ++result.failed;
+                    result.problems << source + QStringLiteral(": could not be read");
+                }
+            }
+            ++result.visited;
+            result.stopped = progress && !progress(result.visited);
+            return !result.stopped;
+        });
+        if (!file.error().isEmpty() || !file.finish({r.topLeft, r.bottomRight, r.level, r.level, r.attribution})) {
+            ++result.failed;
+            result.problems << file.error();
+        }
+        result.files << r.mbtiles;
+        return result;
+    }
     QStringList index;
     QStringList* seeYou = r.formats.seeYou ? &index : nullptr;
     walkGrid(grid, [&](const geo::TileId& tile, std::int64_t, std::int64_t) {

@@ -1,5 +1,6 @@
 // The copy job: the selection's satellite tiles of the primary service at one level copied out of the
-// cache into one folder, each named by its letters ("qrst.jpg"), with calibration files beside each copy;
+// cache into one folder, each named by its letters ("qrst.jpg"), with calibration files beside each copy,
+// or into one MBTiles file;
 // or, calibration only, just the calibration files, naming the tiles where they lie in the cache (no world
 // file then: it can only describe an image beside it). No record, no log, no queue: it runs on the
 // caller's thread to its end, calling `progress` after every tile so that the window keeps answering (and
@@ -20,7 +21,10 @@ struct CopyRequest {
     int level = 8;
     geo::Position topLeft; // the selection, in order
     geo::Position bottomRight;
-    QString folder; // the target folder, ending with "/"
+    QString folder;       // the target folder, ending with "/"
+    QString mbtiles;      // instead of the folder: an MBTiles file (calibration files are not written then)
+    bool replace = false; // the MBTiles file's tiles already there are written over
+    QString attribution;  // the tile source's, for the MBTiles metadata
     bool calibrationOnly = false;
     CalibrationFormats formats;
     CacheLayout layout;

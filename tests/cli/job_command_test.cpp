@@ -1,6 +1,7 @@
 #include "base/text_file.h"
 #include "cli/cli_run.h"
 #include "config/settings_file.h"
+#include "geo/tile_id.h"
 #include "support/temp_program_folder.h"
 #include "support/test_tile_server.h"
 #include "support/tile_fixtures.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -26,6 +28,8 @@
 #include <system_error>
 
 #include <sys/resource.h>
+
+#include <sqlite3.h>
 
 using namespace zelvano;
 using test::CliRun;
@@ -350,6 +354,71 @@ TEST_F(CliJobs, ProgressBarFollowsTheRunningPieceAndTheGenerationPass) {
 }
 
 // The copy of the cached tiles, then calibration only; an area where nothing is cached copies nothing.
+// A copy into one MBTiles file: every cached tile's bytes at its row from the south, the metadata GDAL
+// reads; a second run adds only what is missing and changes nothing else.
+TEST_F(CliJobs, CopyIntoAnMbtilesFile) {
+    ASSERT_EQ(cli(QStringList{"download"} + moscow).status, 0);
+    const QString file = folder.file(QStringLiteral("area.mbtiles"));
+    const CliRun copy = cli(QStringList{"copy", "--to", file} + moscow);
+    ASSERT_EQ(copy.status, 0) << copy.err.toStdString();
+    const QString root = folder.file(QStringLiteral("Cache/kh"));
+    QMap<QString, QByteArray> cached; // "z/x/y" with y from the south
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo f(it.next());
+        const auto tile = geo::TileId::fromName(f.completeBaseName());
+        ASSERT_TRUE(tile);
+        cached[QStringLiteral("%1/%2/%3").arg(tile->level).arg(tile->x).arg((1 << tile->level) - 1 - tile->y)] =
+            folder.read(QDir(folder.path()).relativeFilePath(f.filePath()));
+    }
+    EXPECT_EQ(copy.json()["copied"].toInt(), cached.size());
+
+    const auto stored = [&] {
+        QMap<QString, QByteArray> rows;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles", -1, &q, nullptr);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            rows[QStringLiteral("%1/%2/%3")
+                     .arg(sqlite3_column_int(q, 0))
+                     .arg(sqlite3_column_int(q, 1))
+                     .arg(sqlite3_column_int(q, 2))] =
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(q, 3)), sqlite3_column_bytes(q, 3));
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        return rows;
+    };
+    EXPECT_EQ(stored(), cached);
+
+    // The second run, after one tile went missing from the file: that one comes back, nothing else moves.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "DELETE FROM tiles WHERE rowid = (SELECT min(rowid) FROM tiles)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    const CliRun again = cli(QStringList{"copy", "--to", file} + moscow);
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(again.json()["copied"].toInt(), 1);
+    EXPECT_EQ(stored(), cached);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("gdalinfo")).isEmpty())
+        GTEST_SKIP() << "gdalinfo (Debian gdal-bin) is not installed";
+    QProcess gdal;
+    gdal.start(QStringLiteral("gdalinfo"), {QStringLiteral("-json"), file});
+    ASSERT_TRUE(gdal.waitForFinished(60000));
+    const QJsonObject info = QJsonDocument::fromJson(gdal.readAllStandardOutput()).object();
+    const QJsonObject meta = info["metadata"].toObject()[""].toObject();
+    EXPECT_EQ(meta["minzoom"].toString(), QStringLiteral("12"));
+    EXPECT_EQ(meta["maxzoom"].toString(), QStringLiteral("12"));
+    EXPECT_EQ(meta["format"].toString(), QStringLiteral("jpg"));
+    const QStringList bounds = meta["bounds"].toString().split(u',');
+    ASSERT_EQ(bounds.size(), 4);
+    EXPECT_NEAR(bounds[0].toDouble(), 37.5, 1e-6);
+    EXPECT_NEAR(bounds[3].toDouble(), 55.8, 1e-6);
+    EXPECT_TRUE(info["coordinateSystem"].toObject()["wkt"].toString().contains(QStringLiteral("3857")));
+}
+
 TEST_F(CliJobs, CopyTheCachedTiles) {
     ASSERT_EQ(cli(QStringList{"download"} + moscow).status, 0);
     const int cached = static_cast<int>(cacheFiles(folder).size());
