@@ -151,7 +151,7 @@ private:
     void splitRun();
     QString askStitchFile();
     bool queueJob(const JobDefinition& definition, bool piece);
-    void runCopy(const QString& folder, bool calibrationOnly);
+    void runCopy(const QString& target, bool calibrationOnly);
     void startWorker(const JobHost& host, int entry);
     void jobEnded(const std::shared_ptr<stichtype>& job, const JobSummary& summary);
     // The job a line of ComboBox4 names, listed or ended with failures; null when it is gone.

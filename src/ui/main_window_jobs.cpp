@@ -123,7 +123,7 @@ void MainWindow::SpeedButton2Click() {
             runStitchBuilder(stitchDefinition(s, {}, {}), QString(), jobDialog_->addCoordinates(), false);
         break;
     case JobTask::Copy:
-        runCopy(jobDialog_->copyFolder() + u'/', s.copyCalibrationOnly);
+        runCopy(jobDialog_->copyFolder(), s.copyCalibrationOnly);
         break;
     }
 }
@@ -274,8 +274,9 @@ bool MainWindow::queueJob(const JobDefinition& d, bool piece) {
 }
 
 // The copy job, on this thread with the window disabled; the progress window repaints after every tile
-// and the window's queue keeps moving. Closing the window stops it after the tile at hand.
-void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
+// and the window's queue keeps moving. Closing the window stops it after the tile at hand. A target
+// whose name ends in ".mbtiles" is one MBTiles file instead of a folder.
+void MainWindow::runCopy(const QString& target, bool calibrationOnly) {
     const Settings& s = state_.settings;
     CopyRequest r;
     r.level = s.jobZoomIndex + 1;
@@ -283,10 +284,16 @@ void MainWindow::runCopy(const QString& folder, bool calibrationOnly) {
     r.bottomRight = selectionBottomRight(s);
     if (refuseJob(tileCountProblem(copyTileCount(r), 0, *state_.language))) return;
     setEnabled(false);
-    r.folder = folder;
+    const FetchSettings fetch = fetchSettings();
+    if (target.endsWith(QLatin1StringView(".mbtiles"), Qt::CaseInsensitive)) {
+        r.mbtiles = QFileInfo(target).absoluteFilePath();
+        if (const auto& source = fetch.source(TemplateSlot::PrimarySatellite)) r.attribution = source->attribution;
+    } else {
+        r.folder = target + u'/';
+    }
     r.calibrationOnly = calibrationOnly;
     r.formats = {s.calibOzi, s.calibMapInfo, s.calibArcGis, s.calibSeeYou};
-    r.layout = fetchSettings().layout;
+    r.layout = fetch.layout;
     if (!progressWindow_) progressWindow_ = new ProgressWindow(*state_.language, this);
     progressWindow_->start(copyProgressTotal(r));
     // The window's queue moves every 15 ms or so: often enough to repaint and answer, rarely enough that

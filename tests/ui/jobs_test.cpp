@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <sqlite3.h>
+
 using namespace zelvano;
 using test::in;
 using test::onModal;
@@ -640,4 +642,23 @@ TEST_F(JobsTest, CopyFromTheWindow) {
     EXPECT_TRUE(in<QLabel>(progress, "Label2")->text().startsWith(QStringLiteral("Выполнено: ")));
     EXPECT_TRUE(w().isEnabled());
     EXPECT_EQ(w().settings().copyFolder, out);
+
+    // A target named *.mbtiles: the same tiles into one file.
+    const QString file = out + QStringLiteral("/area.mbtiles");
+    onModal("TOKBottomDlg", [file](QWidget* d) {
+        in<QRadioButton>(d, "RadioButton3")->click();
+        in<QLineEdit>(d, "DirectoryEdit1")->setText(file);
+        in<QPushButton>(d, "OKBtn")->click();
+    });
+    child<QPushButton>("SpeedButton2")->click();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM tiles", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), copies.size());
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    EXPECT_EQ(QDir(out).entryList({QStringLiteral("area.*")}, QDir::Files),
+              QStringList{QStringLiteral("area.mbtiles")});
 }
