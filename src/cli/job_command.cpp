@@ -203,7 +203,7 @@ int runJobCommand(JobKind kind, const QStringList& args) {
     JobHost host = hostFor(state, terminal);
     if (download) {
         layerOptions(*options, state, d);
-        host.connections = connectionsOption(*options, state.folder);
+        host.connections = connectionsOption(*options, state.extra);
     }
     if (const auto problem = jobSizeProblem(d, *state.language)) throw UsageError{*problem};
     if (const auto problem = sourceJobProblem(d, *host.fetch.settings, *state.language)) throw UsageError{*problem};
@@ -254,8 +254,9 @@ int stitchCommand(const QStringList& args) {
     whole.calibration = calibrationOption(*options, s);
     const std::optional<QSize> split = splitOption(*options, s);
     if (const auto problem = jobSizeProblem(whole, *state.language)) throw UsageError{*problem};
-    const FetchSettings fetchSettings = fetchSettingsFrom(s, state.folder, state.extra, state.sources);
-    if (const auto problem = sourceJobProblem(whole, fetchSettings, *state.language)) throw UsageError{*problem};
+    Terminal terminal;
+    JobHost host = hostFor(state, terminal);
+    if (const auto problem = sourceJobProblem(whole, *host.fetch.settings, *state.language)) throw UsageError{*problem};
 
     std::vector<JobDefinition> pieces;
     QStringList index;
@@ -270,9 +271,7 @@ int stitchCommand(const QStringList& args) {
     }
     if (const auto problem = imagesSizeProblem(pieces, *state.language)) throw UsageError{*problem};
 
-    Terminal terminal;
-    JobHost host = hostFor(state, terminal);
-    host.connections = connectionsOption(*options, state.folder);
+    host.connections = connectionsOption(*options, state.extra);
     const Interruption interruption;
     QElapsedTimer clock;
     clock.start();

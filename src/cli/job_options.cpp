@@ -36,8 +36,8 @@ void areaOption(const Options& o, const Settings& s, JobDefinition& d) {
     d.bottomRight = corners.bottomRight;
 }
 
-int connectionsOption(const Options& o, const QString& folder) {
-    if (!o.values.contains(QStringLiteral("connections"))) return loadExtraSettings(folder).downloadConnections;
+int connectionsOption(const Options& o, const ExtraSettings& extra) {
+    if (!o.values.contains(QStringLiteral("connections"))) return extra.downloadConnections;
     bool ok = false;
     const int n = o.values[QStringLiteral("connections")].toInt(&ok);
     if (!ok || n < kMinDownloadConnections || n > kMaxDownloadConnections)

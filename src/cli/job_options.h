@@ -14,7 +14,7 @@ int levelOption(const Options& options, const Settings& settings);
 // inside the map as the job dialog does.
 void areaOption(const Options& options, const Settings& settings, JobDefinition& definition);
 // --connections N (1 to 8), else Zelvano.ini.
-int connectionsOption(const Options& options, const QString& programFolder);
+int connectionsOption(const Options& options, const ExtraSettings& extra);
 // --calib ozi,mapinfo,world,seeyou or none, else the four flags of the settings.
 CalibrationFormats calibrationOption(const Options& options, const Settings& settings);
 

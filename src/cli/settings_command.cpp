@@ -18,7 +18,7 @@ int settingsCommand(const QStringList& args) {
     ProgramState state = loadProgramState();
     Settings& settings = state.settings;
     const LanguageTable& language = *state.language;
-    ExtraSettings extra = loadExtraSettings(state.folder);
+    ExtraSettings& extra = state.extra;
     // QMultiMap keeps the values of one key newest first; apply them in the order given.
     const QStringList assignments = options->repeated.values(QStringLiteral("set"));
     for (auto it = assignments.crbegin(); it != assignments.crend(); ++it) {

@@ -76,49 +76,62 @@ std::uint64_t copyTileCount(const CopyRequest& r) {
     return grid.empty() ? 0 : gridTileCount(grid);
 }
 
-CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>& progress) {
+namespace {
+
+// The walk of the selection's grid: `present` for every tile the cache holds (false from it ends the walk
+// there, the tile not counted), then the tile counted as visited and the progress told.
+template <class Present>
+void walkCached(const CopyRequest& r, CopyResult& result, const std::function<bool(int done)>& progress,
+                Present present) {
+    walkGrid(selectionGrid(r.level, r.topLeft, r.bottomRight),
+             [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
+                 const QString source = satellitePath(r.layout, tile);
+                 if (QFile::exists(source) && !present(tile, source)) return false;
+                 ++result.visited;
+                 result.stopped = progress && !progress(result.visited);
+                 return !result.stopped;
+             });
+}
+
+// The tiles into one MBTiles file; a file that cannot take more ends the copy.
+CopyResult copyIntoMbtiles(const CopyRequest& r, const std::function<bool(int done)>& progress) {
     CopyResult result;
-    const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);
     result.total = copyProgressTotal(r);
-    if (!r.mbtiles.isEmpty()) {
-        MbtilesFile file;
-        if (!file.open(r.mbtiles, r.replace)) {
-            ++result.failed;
-            result.problems << file.error();
-            return result;
-        }
-        walkGrid(grid, [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
-            const QString source = satellitePath(r.layout, tile);
-            if (QFile::exists(source)) {
-                if (const auto bytes = readSmallFile(source, kLargestTileFile)) {
-                    if (file.add(tile, *bytes))
-                        ++result.copied;
-                    else if (!file.error().isEmpty())
-                        return false; // the file cannot take more
-                } else {
-                    ++result.failed;
-                    result.problems << source + QStringLiteral(": could not be read");
-                }
-            }
-            ++result.visited;
-            result.stopped = progress && !progress(result.visited);
-            return !result.stopped;
-        });
-        if (!file.error().isEmpty() || !file.finish({r.topLeft, r.bottomRight, r.level, r.level, r.attribution})) {
-            ++result.failed;
-            result.problems << file.error();
-        }
-        result.files << r.mbtiles;
+    MbtilesFile file;
+    if (!file.open(r.mbtiles, r.replace)) {
+        ++result.failed;
+        result.problems << file.error();
         return result;
     }
+    walkCached(r, result, progress, [&](const geo::TileId& tile, const QString& source) {
+        const auto bytes = readSmallFile(source, kLargestTileFile);
+        if (!bytes) {
+            ++result.failed;
+            result.problems << source + QStringLiteral(": could not be read");
+        } else if (file.add(tile, *bytes)) {
+            ++result.copied;
+        }
+        return file.error().isEmpty();
+    });
+    if (!file.error().isEmpty() || !file.finish({r.topLeft, r.bottomRight, r.level, r.level, r.attribution})) {
+        ++result.failed;
+        result.problems << file.error();
+    }
+    result.files << r.mbtiles;
+    return result;
+}
+
+} // namespace
+
+CopyResult runCopyJob(const CopyRequest& r, const std::function<bool(int done)>& progress) {
+    if (!r.mbtiles.isEmpty()) return copyIntoMbtiles(r, progress);
+    CopyResult result;
+    result.total = copyProgressTotal(r);
     QStringList index;
     QStringList* seeYou = r.formats.seeYou ? &index : nullptr;
-    walkGrid(grid, [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
-        const QString source = satellitePath(r.layout, tile);
-        if (QFile::exists(source) && !copyTile(r, tile, source, seeYou, result)) ++result.failed;
-        ++result.visited;
-        result.stopped = progress && !progress(result.visited);
-        return !result.stopped;
+    walkCached(r, result, progress, [&](const geo::TileId& tile, const QString& source) {
+        if (!copyTile(r, tile, source, seeYou, result)) ++result.failed;
+        return true;
     });
     if (seeYou && !index.isEmpty()) {
         const QString path = r.folder + QStringLiteral("ForSeeYou.MDS");
