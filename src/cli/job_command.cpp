@@ -239,7 +239,7 @@ int stitchCommand(const QStringList& args) {
                                       {QStringLiteral("source")});
     if (!options) throw UsageError{error};
     const QString out = options->values.value(QStringLiteral("out"));
-    if (out.isEmpty()) throw UsageError{QStringLiteral("stitch needs --out FILE (.jpg or .png)")};
+    if (out.isEmpty()) throw UsageError{QStringLiteral("stitch needs --out FILE (.jpg, .png or .tif)")};
     const QString path = QFileInfo(out).absoluteFilePath();
     if (const auto problem = stitchOutputProblem(path)) throw UsageError{QStringLiteral("--out: ") + *problem};
 
@@ -266,7 +266,7 @@ int stitchCommand(const QStringList& args) {
     } else {
         const StitchName name = stitchFileName(path, coordinates, whole.topLeft.lat, whole.topLeft.lonW);
         whole.fileName = name.fileName;
-        whole.savePng = name.savePng;
+        whole.format = name.format;
         pieces.push_back(whole);
     }
     if (const auto problem = imagesSizeProblem(pieces, *state.language)) throw UsageError{*problem};

@@ -4,6 +4,7 @@
 // worker and the UI thread both change are atomic; the log is guarded by the job list.
 #pragma once
 
+#include "jobs/stitch_naming.h"
 #include "jobs/tile_list.h"
 #include "tiles/fetch_context.h"
 
@@ -17,6 +18,8 @@
 #include <stop_token>
 
 namespace zelvano {
+
+class CogWriter;
 
 struct stichtype : std::enable_shared_from_this<stichtype> {
     const quint64 id;    // unique in the run: what a line of the running-jobs box names
@@ -34,8 +37,9 @@ struct stichtype : std::enable_shared_from_this<stichtype> {
     // job ends at once when it is set.
     std::stop_source cancel;
     JobTileList tiles;
-    std::unique_ptr<QImage> image; // a stitch job's image in memory, RGB 5-6-5, from the worker's start
-    int widthPx = 0;               // the selection at the job level; stitch jobs
+    std::unique_ptr<QImage> image;      // a stitch job's JPEG or PNG in memory, RGB 5-6-5, from the worker's start
+    std::unique_ptr<CogWriter> geoTiff; // or its GeoTIFF, made tile by tile
+    int widthPx = 0;                    // the selection at the job level; stitch jobs
     int heightPx = 0;
     double topLat = 0;  // the selection's north-west corner
     double leftLon = 0; // west-positive
@@ -44,7 +48,7 @@ struct stichtype : std::enable_shared_from_this<stichtype> {
     bool satelliteLayer = true;
     bool mapLayer = false;
     bool secondaryService = false;
-    bool savePng = false;
+    StitchFormat format = StitchFormat::Jpeg;
     // What the fetches read, as the settings stood when the job was built, and its parallel fetches.
     std::shared_ptr<const FetchSettings> fetchSettings;
     int connections = 1;

@@ -1,5 +1,7 @@
 #include "jobs/job_builder.h"
 
+#include "jobs/cog_writer.h"
+
 #include "jobs/job_texts.h"
 #include "jobs/stitched_image.h"
 
@@ -65,7 +67,7 @@ JobDefinition stitchDefinition(const Settings& s, const DelayChoice& delay, cons
     JobDefinition d = downloadDefinition(s, delay);
     d.kind = JobKind::Stitch;
     d.fileName = name.fileName;
-    d.savePng = name.savePng;
+    d.format = name.format;
     d.calibration = {s.calibOzi, s.calibMapInfo, s.calibArcGis, s.calibSeeYou};
     return d;
 }
@@ -102,6 +104,7 @@ std::optional<QString> worldFileWarning(const QString& imagePath, const Calibrat
                                         const LanguageTable& language) {
     if (written.worldFileRowError <= 1) return std::nullopt;
     QStringList exact;
+    if (stitchFormatOf(imagePath) == StitchFormat::GeoTiff) exact << QFileInfo(imagePath).fileName();
     for (const QString& path : {oziPath(imagePath), mapInfoPath(imagePath)})
         if (written.written.contains(path)) exact << QFileInfo(path).fileName();
     if (exact.isEmpty()) exact << QStringLiteral(".map") << QStringLiteral(".tab");
@@ -136,7 +139,7 @@ std::vector<JobDefinition> pieceDefinitions(const JobDefinition& whole, const QS
         d.bottomRight = geo::pixelCorner(p.grid.level, p.grid.left() + p.grid.width, p.grid.top() + p.grid.height);
         const StitchName name = stitchFileName(p.fileName, coordinatesInName, d.topLeft.lat, d.topLeft.lonW);
         d.fileName = name.fileName;
-        d.savePng = name.savePng;
+        d.format = name.format;
         out.push_back(d);
     }
     return out;
@@ -146,7 +149,9 @@ std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& image
     const qint64 available = availableMemory();
     for (const JobDefinition& d : images) {
         const QSize size = selectionPixels(d);
-        if (auto problem = stitchSizeProblem(size.width(), size.height(), d.savePng, available, language))
+        if (d.format == StitchFormat::GeoTiff) continue; // written tile by tile: any size
+        if (auto problem =
+                stitchSizeProblem(size.width(), size.height(), d.format == StitchFormat::Png, available, language))
             return problem;
     }
     return std::nullopt;
@@ -198,7 +203,11 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
         const QSize size = selectionPixels(d);
         job->widthPx = size.width();
         job->heightPx = size.height();
-        job->savePng = d.savePng;
+        job->format = d.format;
+        if (job->format == StitchFormat::GeoTiff)
+            job->geoTiff = std::make_unique<CogWriter>(GeoTiffImage{grid.level, grid.left(), grid.top(), grid.width,
+                                                                    grid.height, d.layers.satellite, d.jpegQuality},
+                                                       d.fileName);
         CalibrationImage image;
         image.level = d.level;
         image.left = grid.left();

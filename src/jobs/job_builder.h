@@ -47,7 +47,7 @@ struct JobDefinition {
     DelayChoice delay;
     // A stitch job's image and the calibration files written beside it when the job is built.
     QString fileName;
-    bool savePng = false;
+    StitchFormat format = StitchFormat::Jpeg;
     CalibrationFormats calibration;
     QStringList* seeYouIndex = nullptr; // a split run's index; none: a one-entry index file per image
 };

@@ -1,5 +1,7 @@
 #include "jobs/job_list.h"
 
+#include "jobs/cog_writer.h"
+
 #include <algorithm>
 
 namespace zelvano {

@@ -1,5 +1,7 @@
 #include "jobs/job_worker.h"
 
+#include "jobs/cog_writer.h"
+
 #include "base/number_text.h"
 #include "geo/mirror_random.h"
 #include "jobs/job_texts.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace zelvano {
 
@@ -37,19 +40,32 @@ void dial(const JobHost& host, const stichtype& job) {
     if (!result.ok() && !result.errorText.isEmpty() && host.dialError) host.dialError(result.errorText);
 }
 
-// The stitched image, made before the wait; its size line goes to the log alone, not to the report window.
+// The stitched image, made before the wait (a GeoTIFF's temporary files); its size line goes to the log
+// alone, not to the report window.
 void prepareImage(const JobHost& host, stichtype& job) {
     host.jobs->appendLog(job, text(host, 88) + stitchMegabytes(job.widthPx, job.heightPx) + jobNowText(host));
+    if (job.geoTiff) {
+        QString why;
+        if (!job.geoTiff->open(&why)) throw std::runtime_error(why.toStdString());
+        return;
+    }
     job.image = std::make_unique<QImage>(newStitchImage(job.widthPx, job.heightPx));
 }
 
 bool save(const JobHost& host, stichtype& job) {
     appendJobLog(host, job, text(host, 98));
     const std::stop_token stop = job.cancel.get_token();
-    const QImage& image = *job.image;
-    const bool saved = job.savePng ? saveStitchPng(image, job.fileName, stop)
-                                   : saveStitchJpeg(image, job.fileName, job.jpegQuality, stop);
-    appendJobLog(host, job, text(host, saved ? 99 : 100));
+    QString why;
+    bool saved = false;
+    if (job.geoTiff)
+        saved = job.geoTiff->finish(stop, &why);
+    else if (job.format == StitchFormat::Png)
+        saved = saveStitchPng(*job.image, job.fileName, stop);
+    else
+        saved = saveStitchJpeg(*job.image, job.fileName, job.jpegQuality, stop);
+    QString line = text(host, saved ? 99 : 100);
+    if (!saved && !why.isEmpty()) line += QStringLiteral(": ") + why;
+    appendJobLog(host, job, line);
     return saved;
 }
 
@@ -165,6 +181,7 @@ JobSummary runJob(const JobHost& host, const std::shared_ptr<stichtype>& job) {
     job->cancel.request_stop();
     appendJobLog(host, *job, text(host, 102));
     job->image.reset();
+    job->geoTiff.reset();
     job->tiles = {}; // a job kept for its line in the window keeps no list
     appendJobLog(host, *job, text(host, 103) + jobNowText(host));
     appendJobLog(host, *job, jobCountsLine(summary, *host.fetch.shared->language));

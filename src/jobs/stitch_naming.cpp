@@ -15,30 +15,42 @@ QString extensionOf(const QString& path) {
     return path.mid(imageStem(path).size()).toLower();
 }
 
+bool namesImage(const QString& extension) {
+    return extension == u".jpg" || extension == u".jpeg" || extension == u".png" || extension == u".tif" ||
+           extension == u".tiff";
+}
+
 } // namespace
+
+StitchFormat stitchFormatOf(const QString& path) {
+    const QString extension = extensionOf(path);
+    if (extension == u".png") return StitchFormat::Png;
+    if (extension == u".tif" || extension == u".tiff") return StitchFormat::GeoTiff;
+    return StitchFormat::Jpeg;
+}
 
 std::optional<QString> stitchOutputProblem(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) return QStringLiteral("%1 is a folder; name the image file in it").arg(path);
-    const QString extension = extensionOf(path);
-    if (extension != u".jpg" && extension != u".jpeg" && extension != u".png")
-        return QStringLiteral("%1: the image's name needs its extension, .jpg or .png").arg(path);
+    if (!namesImage(extensionOf(path)))
+        return QStringLiteral("%1: the image's name needs its extension, .jpg, .png or .tif").arg(path);
     if (!info.dir().exists()) return QStringLiteral("the folder %1 does not exist").arg(info.path());
     return std::nullopt;
 }
 
 QString withImageExtension(const QString& path, const QString& extension) {
-    const QString has = extensionOf(path);
-    return has == u".jpg" || has == u".jpeg" || has == u".png" ? path : path + extension;
+    return namesImage(extensionOf(path)) ? path : path + extension;
 }
 
 StitchName stitchFileName(const QString& chosen, bool coordinatesInName, double topLat, double leftLon) {
     StitchName n;
     n.fileName = chosen;
-    if (coordinatesInName)
-        n.fileName =
-            imageStem(chosen) + u'_' + formatFixed(topLat, 5) + u'_' + formatFixed(leftLon, 5) + QStringLiteral(".jpg");
-    n.savePng = extensionOf(n.fileName) == u".png";
+    if (coordinatesInName) {
+        const bool tiff = stitchFormatOf(chosen) == StitchFormat::GeoTiff;
+        n.fileName = imageStem(chosen) + u'_' + formatFixed(topLat, 5) + u'_' + formatFixed(leftLon, 5) +
+                     (tiff ? QStringLiteral(".tif") : QStringLiteral(".jpg"));
+    }
+    n.format = stitchFormatOf(n.fileName);
     return n;
 }
 

@@ -1,5 +1,5 @@
 // The names and pieces of a stitched image: the output file as the stitch builder settles it (the
-// coordinates in the name, JPEG or PNG by the extension), and a selection too large for one image cut
+// coordinates in the name, JPEG, PNG or GeoTIFF by the extension), and a selection too large for one image cut
 // into a grid of pieces, each a stitch job of its own, named "_x<column>y<row>". Pure functions; any thread.
 #pragma once
 
@@ -13,20 +13,25 @@
 
 namespace zelvano {
 
+enum class StitchFormat { Jpeg, Png, GeoTiff };
+
 struct StitchName {
     QString fileName;
-    bool savePng = false;
+    StitchFormat format = StitchFormat::Jpeg;
 };
 
+// The format an image's name asks for by its extension, any case: ".png", ".tif" or ".tiff", else JPEG.
+StitchFormat stitchFormatOf(const QString& path);
+
 // Why a stitched image cannot go to `path`: a folder, a name without the extension of an image
-// (".jpg", ".jpeg", ".png", any case), or a folder that does not exist. Nothing when it can.
+// (".jpg", ".jpeg", ".png", ".tif", ".tiff", any case), or a folder that does not exist. Nothing when it can.
 std::optional<QString> stitchOutputProblem(const QString& path);
 // The path with `extension` (".jpg") added unless it already names an image by its extension.
 QString withImageExtension(const QString& path, const QString& extension);
 
 // With the coordinates in the name, the chosen name loses its extension and gets
-// "_<topLat>_<leftLon>.jpg" (five decimals, the comma, west-positive longitude); PNG when the final name
-// ends in ".png", whatever the case.
+// "_<topLat>_<leftLon>.jpg" (five decimals, the comma, west-positive longitude), or ".tif" for a GeoTIFF,
+// which stays one; the format is the final name's.
 StitchName stitchFileName(const QString& chosen, bool coordinatesInName, double topLat, double leftLon);
 
 // "city.JPG", column 1, row 2 → "city_x1y2.jpg": the extension in lower case.

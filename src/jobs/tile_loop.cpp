@@ -1,6 +1,7 @@
 #include "jobs/tile_loop.h"
 
 #include "geo/mirror_random.h"
+#include "jobs/cog_writer.h"
 #include "jobs/stitched_image.h"
 #include "tiles/http_client.h"
 #include "tiles/imaging.h"
@@ -107,6 +108,7 @@ private:
         JobLimits limits = host_.limits ? host_.limits() : JobLimits{};
         if (pastALimit(limits)) {
             ++skipped_;
+            if (job_.geoTiff) job_.geoTiff->addTile(node.x, node.y, newTileImage()); // black, as in an image
             return true;
         }
         const FetchSettings& settings = *context_.settings;
@@ -123,8 +125,9 @@ private:
                                   : WorkMode::CacheAndInternet);
             options.pictureNeeded = job_.isStitch;
             const FetchOutcome outcome = FetchTile(record, options, context_, &log, stop_);
-            if (outcome.usable) drawStitchTile(canvas_, record.bitmap, node.x, node.y);
+            if (outcome.usable) place(node, record.bitmap, record.pictureBytes);
             record.bitmap = QImage(); // released after every attempt
+            record.pictureBytes = QByteArray();
             count(outcome);
             if (outcome.usable) {
                 // Cache only, a tile missing there: the job takes the placeholder, but it has no tile.
@@ -150,12 +153,21 @@ private:
         }
     }
 
+    // A stitch job's tile into its image: drawn into the picture in memory, or given to the GeoTIFF with
+    // the file it was decoded from.
+    void place(const JobTile& node, const QImage& picture, const QByteArray& file = {}) {
+        if (job_.geoTiff)
+            job_.geoTiff->addTile(node.x, node.y, picture, file);
+        else
+            drawStitchTile(canvas_, picture, node.x, node.y);
+    }
+
     // "Не удалось загрузить" with the tile's name where the tile would be.
     void drawFailed(const JobTile& node) {
-        if (!canvas_.bits) return;
+        if (!job_.isStitch) return;
         QImage scratch = newTileImage();
         DrawTileMessage(scratch, host_.fetch.shared->language->languageText(94), node.tile.letters());
-        drawStitchTile(canvas_, scratch, node.x, node.y);
+        place(node, scratch);
     }
 
     void count(const FetchOutcome& outcome) {

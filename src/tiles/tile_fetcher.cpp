@@ -74,6 +74,7 @@ public:
             r_.hybridPath = r_.secHybridPath;
         }
         r_.bitmap = QImage();
+        r_.pictureBytes = QByteArray();
         r_.satPending = false;
         r_.overlayPending = false;
         // With the secondary service and both layers, its hybrid tile alone makes the picture.
@@ -118,6 +119,7 @@ private:
                 bytes = std::move(*read);
             }
             if (isWholeCachedPicture(bytes, pngMayCome()) && !(r_.bitmap = decodeImage(bytes)).isNull()) {
+                r_.pictureBytes = bytes;
                 r_.satPending = false;
                 outcome_.source = TileSource::Cache;
                 generateParents();
@@ -237,6 +239,7 @@ private:
         }
         if (satellite) generateParents();
         if (stored == Store::Written ? fromBytes.take(picture) : LoadImageFile(picture, path, &budget_)) {
+            if (satellite && stored == Store::Written) r_.pictureBytes = answer.body;
             if (part != Part::Hybrid) outcome_.source = TileSource::Network; // drawOverlay names the overlay's
             return Arrival::Decoded;
         }
@@ -333,6 +336,7 @@ private:
         if (r_.bitmap.format() != QImage::Format_RGB32 && r_.bitmap.format() != QImage::Format_ARGB32_Premultiplied)
             r_.bitmap = r_.bitmap.convertToFormat(QImage::Format_RGB32);
         QPainter(&r_.bitmap).drawImage(QRect(0, 0, kTilePixels, kTilePixels), overlay);
+        r_.pictureBytes = QByteArray();
         r_.overlayPending = false;
         if (outcome_.source == TileSource::None) outcome_.source = source;
     }
@@ -352,6 +356,7 @@ private:
 
     void placeholder(Entry entry) {
         r_.bitmap = newTileImage();
+        r_.pictureBytes = QByteArray();
         outcome_.source = TileSource::Placeholder;
         DrawTileMessage(r_.bitmap, text(entry), r_.tile.letters());
     }

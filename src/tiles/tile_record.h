@@ -13,6 +13,8 @@ namespace zelvano {
 struct jtype {
     geo::TileId tile;
     QImage bitmap; // null when there is none
+    // The file the bitmap was decoded from, while the bitmap is that satellite tile's picture alone.
+    QByteArray pictureBytes;
     QString satPath;
     QString mapPath;
     QString hybridPath;

@@ -172,7 +172,7 @@ bool MainWindow::runStitchBuilder(JobDefinition d, const QString& fileName, bool
     if (!piece) {
         const StitchName name = stitchFileName(chosen, coordinates, d.topLeft.lat, d.topLeft.lonW);
         d.fileName = name.fileName;
-        d.savePng = name.savePng;
+        d.format = name.format;
         if (refuseJob(imagesSizeProblem({d}, *state_.language))) return false;
     }
     const DelayChoice delay = delayDialog_->choice(confirmed);
@@ -205,20 +205,20 @@ void MainWindow::splitRun() {
                              state_.language->languageText(kFileNotWritten).arg(seeYouPath(chosen)));
 }
 
-// SDialog: where the stitched image goes, JPEG or PNG.
+// SDialog: where the stitched image goes, JPEG, PNG or GeoTIFF.
 QString MainWindow::askStitchFile() {
     if (!sDialog_) {
         sDialog_ = new QFileDialog(this);
         sDialog_->setObjectName(QStringLiteral("SDialog"));
         sDialog_->setAcceptMode(QFileDialog::AcceptSave);
         sDialog_->setFileMode(QFileDialog::AnyFile);
-        sDialog_->setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("PNG Image File (*.png)")});
+        sDialog_->setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("PNG Image File (*.png)"),
+                                  QStringLiteral("GeoTIFF (*.tif)")});
         sDialog_->setDefaultSuffix(QStringLiteral("jpg"));
         sDialog_->setSizeGripEnabled(true);
         // A name typed without its extension takes the chosen type's.
         connect(sDialog_, &QFileDialog::filterSelected, sDialog_, [this](const QString& filter) {
-            sDialog_->setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png")
-                                                                                : QStringLiteral("jpg"));
+            sDialog_->setDefaultSuffix(filter.section(QStringLiteral("*."), 1).chopped(1));
         });
     }
     // Only an image's name: one typed with another extension ("area.2024") gets the chosen type's; when a

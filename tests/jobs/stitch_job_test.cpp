@@ -42,7 +42,7 @@ protected:
     JobDefinition stitch(const QString& name = QStringLiteral("area.png")) {
         JobDefinition d = area(3, 2, JobKind::Stitch);
         d.fileName = folder.file(name);
-        d.savePng = name.endsWith(QStringLiteral(".png"));
+        d.format = stitchFormatOf(name);
         d.calibration = {true, true, true, true};
         return d;
     }
@@ -193,7 +193,7 @@ TEST_F(StitchJobTest, SplitIntoPiecesWithOneSeeYouIndex) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(pieces[i].fileName, folder.file(QString::fromUtf8(expected[i].name)));
-        EXPECT_FALSE(pieces[i].savePng);
+        EXPECT_EQ(pieces[i].format, StitchFormat::Jpeg);
         EXPECT_EQ(selectionPixels(pieces[i]), QSize(expected[i].width, expected[i].height));
         ASSERT_TRUE(buildJob(host, pieces[i]));
         EXPECT_TRUE(writeSeeYouIndex(index, seeYouPath(whole.fileName)));

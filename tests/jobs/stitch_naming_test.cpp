@@ -17,20 +17,23 @@ TEST(StitchNaming, FileNameAndFormat) {
         const char* chosen;
         bool coordinates;
         const char* fileName;
-        bool png;
+        StitchFormat format;
     };
+    constexpr auto jpeg = StitchFormat::Jpeg, png = StitchFormat::Png, tiff = StitchFormat::GeoTiff;
     const Case cases[] = {
-        {"/maps/area.jpg", false, "/maps/area.jpg", false},
-        {"/maps/MAP.PNG", false, "/maps/MAP.PNG", true},                      // the extension in any case
-        {"/maps/area.png", true, "/maps/area_55,75000_-37,60000.jpg", false}, // with coordinates always JPEG
-        {"/maps/t.jpeg", true, "/maps/t_55,75000_-37,60000.jpg", false},      // the whole extension goes
-        {"/my.d/t.png", false, "/my.d/t.png", true},
+        {"/maps/area.jpg", false, "/maps/area.jpg", jpeg},
+        {"/maps/MAP.PNG", false, "/maps/MAP.PNG", png},                      // the extension in any case
+        {"/maps/area.png", true, "/maps/area_55,75000_-37,60000.jpg", jpeg}, // with coordinates always JPEG
+        {"/maps/t.jpeg", true, "/maps/t_55,75000_-37,60000.jpg", jpeg},      // the whole extension goes
+        {"/my.d/t.png", false, "/my.d/t.png", png},
+        {"/maps/area.TIF", false, "/maps/area.TIF", tiff},
+        {"/maps/area.tiff", true, "/maps/area_55,75000_-37,60000.tif", tiff}, // a GeoTIFF stays one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         const StitchName n = stitchFileName(QString::fromUtf8(c.chosen), c.coordinates, 55.75, -37.6);
         EXPECT_EQ(n.fileName, QString::fromUtf8(c.fileName));
-        EXPECT_EQ(n.savePng, c.png);
+        EXPECT_EQ(n.format, c.format);
     }
     EXPECT_EQ(pieceFileName(QStringLiteral("/maps/city.JPG"), 1, 2), QStringLiteral("/maps/city_x1y2.jpg"));
     EXPECT_EQ(pieceFileName(QStringLiteral("/maps/MAP.PNG"), 3, 1), QStringLiteral("/maps/MAP_x3y1.png"));
@@ -47,8 +50,9 @@ TEST(StitchNaming, OutputNames) {
         bool accepted;
     };
     const Case cases[] = {
-        {"maps/a.jpg", true}, {"maps/a.JPEG", true}, {"a.png", true},       {"maps/ab", false},
-        {"maps", false},      {"area.jpg", false},   {"maps/t.txt", false}, {"missing/a.jpg", false},
+        {"maps/a.jpg", true}, {"maps/a.JPEG", true}, {"a.png", true},
+        {"maps/ab", false},   {"maps/a.Tiff", true}, {"maps", false},
+        {"area.jpg", false},  {"maps/t.txt", false}, {"missing/a.jpg", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -563,7 +563,8 @@ TEST_F(JobsTest, StitchFromTheWindow) {
     const QString path = folder.file(QStringLiteral("area.jpg"));
     onModal("SDialog", [path](QWidget* d) {
         auto* dialog = static_cast<QFileDialog*>(d);
-        EXPECT_EQ(dialog->nameFilters(), (QStringList{"JPEG Image File (*.jpg)", "PNG Image File (*.png)"}));
+        EXPECT_EQ(dialog->nameFilters(),
+                  (QStringList{"JPEG Image File (*.jpg)", "PNG Image File (*.png)", "GeoTIFF (*.tif)"}));
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("jpg"));
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog checks the name as its Save button does
@@ -579,6 +580,23 @@ TEST_F(JobsTest, StitchFromTheWindow) {
     EXPECT_TRUE(w().reportWindow().lines().contains(QStringLiteral("файл сохранен")));
     const QImage image(path);
     EXPECT_EQ(image.size(), QSize(400, 200));
+
+    // The GeoTIFF type chosen, a name typed without an extension: the GeoTIFF is written.
+    onModal("SDialog", [this](QWidget* d) {
+        auto* dialog = static_cast<QFileDialog*>(d);
+        auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_TRUE(types);
+        QTest::keyClick(types, Qt::Key_End); // as the user picks the last type
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("tif"));
+        dialog->selectFile(folder.file(QStringLiteral("area2")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    run(1);
+    ASSERT_TRUE(jobsDone());
+    QFile tiff(folder.file(QStringLiteral("area2.tif")));
+    ASSERT_TRUE(tiff.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tiff.read(4), QByteArray("II*\0", 4));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("area2.map"))));
 }
 
 // A split run: one file for all, a stitch job per piece (the next one started by the job timer), the

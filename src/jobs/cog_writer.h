@@ -1,0 +1,78 @@
+// A stitch job's image made as a GeoTIFF (geotiff_file.h) without ever holding the image: the job's
+// tiles arrive in any order, from several connections at once, and each is cut into the file's 256 × 256
+// tiles, compressed, and kept in a temporary file per level beside the target. Where the image starts on
+// a tile corner, a cached JPEG tile goes into the file as it is (it is only decoded at half size for the
+// first overview). An overview tile is made when its four tiles of the level below are done, so what
+// stays in memory is the tiles still waiting for a neighbour: a band as wide as the image at most, per
+// level. finish() writes the file from the temporary ones and removes them.
+#pragma once
+
+#include "jobs/geotiff_file.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <vector>
+
+namespace zelvano {
+
+// Whether the JPEG file can stand as one of the GeoTIFF's tiles unchanged: baseline, 256 × 256, YCbCr
+// with its colour at half resolution both ways.
+bool isTiffReadyJpeg(const QByteArray& bytes);
+
+class CogWriter {
+public:
+    CogWriter(const GeoTiffImage& image, QString path);
+    ~CogWriter(); // removes the temporary files
+    CogWriter(const CogWriter&) = delete;
+    CogWriter& operator=(const CogWriter&) = delete;
+
+    // Makes the temporary files; false with the reason when one cannot be made.
+    bool open(QString* why);
+    // A job tile whose north-west corner is (x, y) pixels east and south of the image's (both ≤ 0 for the
+    // first): its picture (scaled to 256 × 256 when it has another size), and the JPEG file it was decoded
+    // from when the picture is that file's alone (else empty). Any thread.
+    void addTile(std::int64_t x, std::int64_t y, const QImage& picture, const QByteArray& jpeg = {});
+    // Writes the GeoTIFF once every tile has come; false with the reason when a tile is missing, a write
+    // failed or the stop was requested. The target is replaced only by a whole file.
+    bool finish(std::stop_token stop, QString* why);
+
+    // How many of the full image's tiles went in unchanged.
+    std::int64_t tilesCopied() const { return copied_; }
+
+private:
+    using Pixels = std::vector<std::uint8_t>; // 256 × 256 RGB
+    struct Pending {
+        Pixels pixels;
+        int arrived = 0;
+        int expected = 0;
+    };
+    struct Store;
+
+    void addAligned(std::int64_t column, std::int64_t row, const QImage& picture, const QByteArray& jpeg);
+    void addCut(std::int64_t x, std::int64_t y, const QImage& picture);
+    // A finished tile of `level`: compressed and stored, and its half given to the level above.
+    void complete(int level, std::int64_t column, std::int64_t row, const Pixels& pixels);
+    // A half tile (128 × 128 RGB) of `level` - 1 at (column, row) of that level, for its parent.
+    void addHalf(int level, std::int64_t column, std::int64_t row, const std::uint8_t* half);
+    int expectedParts(int level, std::int64_t column, std::int64_t row) const;
+    void store(int level, std::int64_t column, std::int64_t row, const QByteArray& bytes);
+
+    const GeoTiffImage image_;
+    const QString path_;
+    const std::vector<PyramidLevel> levels_;
+    const bool aligned_;
+    std::vector<std::unique_ptr<Store>> stores_;
+    std::mutex pendingMutex_;
+    std::vector<std::map<std::int64_t, Pending>> pending_; // per level, by tile index
+    std::atomic<std::int64_t> copied_ = 0;
+};
+
+} // namespace zelvano
