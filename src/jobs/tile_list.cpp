@@ -92,6 +92,31 @@ JobTileList JobTileList::forGeneration(int jobLevel, geo::Position topLeft, geo:
     return list;
 }
 
+JobTileList JobTileList::forLevels(const std::vector<GridRect>& grids) {
+    JobTileList list;
+    for (auto it = grids.rbegin(); it != grids.rend(); ++it)
+        if (!it->empty()) list.levelsToCome_.push_back(*it);
+    list.levelCount_ = static_cast<int>(list.levelsToCome_.size());
+    list.nextLevel();
+    return list;
+}
+
+std::uint64_t JobTileList::remaining() const {
+    std::uint64_t count = tiles_.size();
+    for (const GridRect& grid : levelsToCome_)
+        count += gridTileCount(grid);
+    return count;
+}
+
+bool JobTileList::nextLevel() {
+    if (levelsToCome_.empty()) return false;
+    tiles_.clear();
+    tiles_.reserve(gridTileCount(levelsToCome_.back()));
+    append(tiles_, levelsToCome_.back());
+    levelsToCome_.pop_back();
+    return true;
+}
+
 JobTile JobTileList::takeNext() {
     const JobTile tile = tiles_.back();
     tiles_.pop_back();

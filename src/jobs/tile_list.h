@@ -65,7 +65,8 @@ std::uint64_t generationTileCount(int jobLevel, geo::Position topLeft, geo::Posi
 template <class Visit> void walkGrid(const GridRect& rect, Visit&& visit);
 
 // The tiles of a job in the order the worker takes them. Built in walk order and taken from the back: the
-// tile built last is the first processed.
+// tile built last is the first processed. A job over a range of levels holds one level's tiles at a time:
+// the next level's grid is walked when the worker has taken the last tile of the one before.
 class JobTileList {
 public:
     // A download or stitch job: the grid at the job's level.
@@ -73,9 +74,19 @@ public:
     // A lower-zoom generation job: the grids at levels 1 to `jobLevel` between the two corners, built in
     // increasing level, so that the job level's tiles are taken first and level 1's last.
     static JobTileList forGeneration(int jobLevel, geo::Position topLeft, geo::Position bottomRight);
+    // A job over several levels: their grids in the order they are worked through (those without a pixel
+    // are left out), the first one's tiles built now.
+    static JobTileList forLevels(const std::vector<GridRect>& grids);
 
+    // The tiles of the level in hand.
     std::size_t size() const { return tiles_.size(); }
     bool empty() const { return tiles_.empty(); }
+    // The tiles of the level in hand and of the levels still to come.
+    std::uint64_t remaining() const;
+    // The level in hand: the tiles of the next level replace it. False when no level is left.
+    bool nextLevel();
+    // How many levels the job covers.
+    int levelCount() const { return levelCount_; }
     // The next tile to process, and taking it off the list.
     const JobTile& next() const { return tiles_.back(); }
     JobTile takeNext();
@@ -84,6 +95,8 @@ public:
 
 private:
     std::vector<JobTile> tiles_;
+    std::vector<GridRect> levelsToCome_; // the next one last
+    int levelCount_ = 1;
 };
 
 // --- implementation of the walk ---

@@ -147,3 +147,33 @@ TEST(GridWalk, AVisitorEndsTheWalk) {
     walkGrid(world, [&](const TileId&, std::int64_t, std::int64_t) { return ++visited < 5; });
     EXPECT_EQ(visited, 5);
 }
+
+// A job over a range of levels holds one level at a time, in the order given: each level the walk of its
+// grid, the next one walked only when asked, a grid without a pixel left out; the count of what is left
+// covers the levels still to come.
+TEST(GridWalk, ARangeOfLevelsIsWalkedOneLevelAtATime) {
+    const geo::Position topLeft = cornerAt(200, 200);
+    geo::Position bottomRight = topLeft;
+    geo::ShiftPosition(400, 300, 10, bottomRight);
+    std::vector<GridRect> grids;
+    for (int level = 8; level <= 11; ++level)
+        grids.push_back(selectionGrid(level, topLeft, bottomRight));
+    grids.insert(grids.begin() + 1, GridRect{}); // no pixel: left out
+    JobTileList list = JobTileList::forLevels(grids);
+    EXPECT_EQ(list.levelCount(), 4);
+    std::uint64_t total = 0;
+    for (int level = 8; level <= 11; ++level)
+        total += gridTileCount(selectionGrid(level, topLeft, bottomRight));
+    EXPECT_EQ(list.remaining(), total);
+    for (int level = 8; level <= 11; ++level) {
+        SCOPED_TRACE(level);
+        if (level > 8) {
+            ASSERT_TRUE(list.nextLevel());
+        }
+        EXPECT_EQ(list.built(), JobTileList::forLevel(selectionGrid(level, topLeft, bottomRight)).built());
+        total -= level > 8 ? gridTileCount(selectionGrid(level - 1, topLeft, bottomRight)) : 0;
+        EXPECT_EQ(list.remaining(), total);
+    }
+    EXPECT_FALSE(list.nextLevel());
+    EXPECT_EQ(list.remaining(), list.size());
+}
