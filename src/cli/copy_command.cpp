@@ -33,10 +33,11 @@ int copyCommand(const QStringList& args) {
         throw UsageError{QStringLiteral("--to: the folder %1 does not exist").arg(to)};
 
     JobDefinition area;
-    area.level = levelOption(*options, s);
+    levelRangeOption(*options, s, area);
     areaOption(*options, s, area);
     CopyRequest request;
     request.level = area.level;
+    request.lastLevel = area.lastLevel;
     request.topLeft = area.topLeft;
     request.bottomRight = area.bottomRight;
     request.folder = QDir(to).absolutePath() + u'/';
@@ -65,6 +66,11 @@ int copyCommand(const QStringList& args) {
     terminal.done();
     for (const QString& problem : result.problems)
         terminal.line(QStringLiteral("zelvano-cli: ") + problem);
+    QJsonArray levels;
+    for (const CopyResult::Level& l : result.levels)
+        levels.append(QJsonObject{{QStringLiteral("level"), l.level},
+                                  {QStringLiteral("visited"), l.visited},
+                                  {QStringLiteral("copied"), l.copied}});
     printJson({
         {QStringLiteral("visited"), result.visited},
         {QStringLiteral("progressTotal"), result.total},
@@ -73,6 +79,7 @@ int copyCommand(const QStringList& args) {
         {QStringLiteral("failed"), result.failed},
         {QStringLiteral("cancelled"), result.stopped},
         {QStringLiteral("files"), QJsonArray::fromStringList(result.files)},
+        {QStringLiteral("levels"), levels},
         {QStringLiteral("seconds"), clock.elapsed() / 1000.0},
     });
     return interruption.exitStatus(result.failed == 0 && !result.stopped ? 0 : 1);

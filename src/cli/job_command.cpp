@@ -197,7 +197,7 @@ int runJobCommand(JobKind kind, const QStringList& args) {
     const bool replace = options->flags.contains(QStringLiteral("replace")) ||
                          (!options->flags.contains(QStringLiteral("keep")) && settings.generateReplace);
     JobDefinition d = download ? downloadDefinition(settings, {}) : generateDefinition(settings, replace, {});
-    d.level = levelOption(*options, settings);
+    levelRangeOption(*options, settings, d);
     areaOption(*options, settings, d);
     Terminal terminal;
     JobHost host = hostFor(state, terminal);

@@ -15,6 +15,21 @@ int levelOption(const Options& o, const Settings& s) {
     return level;
 }
 
+void levelRangeOption(const Options& o, const Settings& s, JobDefinition& d) {
+    const QString value = o.values.value(QStringLiteral("zoom"));
+    const qsizetype dash = value.indexOf(u'-');
+    if (dash < 0) {
+        d.level = levelOption(o, s);
+        return;
+    }
+    bool okFrom = false, okTo = false;
+    const int from = value.left(dash).toInt(&okFrom), to = value.mid(dash + 1).toInt(&okTo);
+    if (!okFrom || !okTo || from < 1 || to > 24 || from > to)
+        throw UsageError{QStringLiteral("--zoom takes a level from 1 to 24, or FROM-TO with FROM <= TO")};
+    d.level = from;
+    d.lastLevel = to;
+}
+
 void areaOption(const Options& o, const Settings& s, JobDefinition& d) {
     geo::Position first{s.selectionTop, s.selectionLeft}, second{s.selectionBottom, s.selectionRight};
     if (o.values.contains(QStringLiteral("bbox"))) {

@@ -10,6 +10,8 @@ namespace zelvano::cli {
 
 // --zoom L (1 to 24), else the job level of the settings.
 int levelOption(const Options& options, const Settings& settings);
+// --zoom as a level or a range FROM-TO, into the definition's level and last level.
+void levelRangeOption(const Options& options, const Settings& settings, JobDefinition& definition);
 // --bbox WEST,SOUTH,EAST,NORTH (east and north positive) or the stored selection, put in order and kept
 // inside the map as the job dialog does.
 void areaOption(const Options& options, const Settings& settings, JobDefinition& definition);

@@ -70,6 +70,12 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"every tile would get one address."},
     {u"Задание не создано: у источника «%1» нет уровня %2 (уровни %3-%4 в Sources.ini).", // 243
      u"No job was made: the source \"%1\" has no level %2 (levels %3-%4 in Sources.ini)."},
+    {u"Уровень %1: фрагментов %2", // 244
+     u"Level %1: %2 tiles"},
+    {u"Уровень %1 — фрагментов получено: %2, не получено: %3, пропущено: %4", // 245
+     u"Level %1: obtained %2, failed %3, skipped %4"},
+    {u"по уровень", // 246
+     u"to level"},
 }};
 
 } // namespace zelvano

@@ -48,6 +48,9 @@ enum AddedEntry : int {
     kWorldFileLinear = 241,       // a world file that misplaces the image's rows
     kNoTilePlaceholder = 242,     // mirror words without a placeholder that names the tile
     kSourceLevelRefused = 243,    // a job at a level its source does not serve
+    kLevelStarted = 244,          // a job over several levels begins one of them: level %1, %2 tiles
+    kLevelCounts = 245,           // and its counts at the end: level %1, obtained %2, failed %3, skipped %4
+    kLastLevel = 246,             // the job dialog's second level box: the last level of a range
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

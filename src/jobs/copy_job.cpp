@@ -39,7 +39,7 @@ bool copyTile(const CopyRequest& r, const geo::TileId& tile, const QString& sour
     const CalibrationFormats& f = r.formats;
     if (!f.ozi && !f.mapInfo && !f.worldFile && !f.seeYou) return true;
     CalibrationImage image;
-    image.level = r.level;
+    image.level = tile.level;
     image.width = 256;
     image.height = 256;
     image.linkedToCache = r.calibrationOnly;
@@ -65,32 +65,56 @@ int copyProgressTotal(int width, int height, int column0, int row0) {
     return static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
 }
 
+namespace {
+
+int lastLevel(const CopyRequest& r) {
+    return std::max(r.level, r.lastLevel);
+}
+
+} // namespace
+
 int copyProgressTotal(const CopyRequest& r) {
-    const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);
     const auto clamped = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, 1 << 30)); };
-    return copyProgressTotal(clamped(grid.width), clamped(grid.height), grid.column, grid.row);
+    qint64 total = 0;
+    for (int level = r.level; level <= lastLevel(r); ++level) {
+        const GridRect grid = selectionGrid(level, r.topLeft, r.bottomRight);
+        total += copyProgressTotal(clamped(grid.width), clamped(grid.height), grid.column, grid.row);
+    }
+    return static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
 }
 
 std::uint64_t copyTileCount(const CopyRequest& r) {
-    const GridRect grid = selectionGrid(r.level, r.topLeft, r.bottomRight);
-    return grid.empty() ? 0 : gridTileCount(grid);
+    std::uint64_t count = 0;
+    for (int level = r.level; level <= lastLevel(r); ++level)
+        if (const GridRect grid = selectionGrid(level, r.topLeft, r.bottomRight); !grid.empty())
+            count += gridTileCount(grid);
+    return count;
 }
 
 namespace {
 
-// The walk of the selection's grid: `present` for every tile the cache holds (false from it ends the walk
-// there, the tile not counted), then the tile counted as visited and the progress told.
+// The walk of the selection's grid at each level: `present` for every tile the cache holds (false from it
+// ends the walk there, the tile not counted), then the tile counted as visited and the progress told.
 template <class Present>
 void walkCached(const CopyRequest& r, CopyResult& result, const std::function<bool(int done)>& progress,
                 Present present) {
-    walkGrid(selectionGrid(r.level, r.topLeft, r.bottomRight),
-             [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
-                 const QString source = satellitePath(r.layout, tile);
-                 if (QFile::exists(source) && !present(tile, source)) return false;
-                 ++result.visited;
-                 result.stopped = progress && !progress(result.visited);
-                 return !result.stopped;
-             });
+    bool ended = false;
+    for (int level = r.level; level <= lastLevel(r) && !ended; ++level) {
+        const GridRect grid = selectionGrid(level, r.topLeft, r.bottomRight);
+        if (grid.empty()) continue;
+        const int copiedBefore = result.copied;
+        CopyResult::Level& counts = result.levels.emplace_back(CopyResult::Level{level, 0, 0});
+        walkGrid(grid, [&](const geo::TileId& tile, std::int64_t, std::int64_t) {
+            const QString source = satellitePath(r.layout, tile);
+            if (QFile::exists(source) && !present(tile, source)) return !(ended = true);
+            ++result.visited;
+            ++counts.visited;
+            result.stopped = progress && !progress(result.visited);
+            ended = result.stopped;
+            return !ended;
+        });
+        counts.copied = result.copied - copiedBefore;
+    }
 }
 
 // The tiles into one MBTiles file; a file that cannot take more ends the copy.
@@ -113,7 +137,7 @@ CopyResult copyIntoMbtiles(const CopyRequest& r, const std::function<bool(int do
         }
         return file.error().isEmpty();
     });
-    if (!file.error().isEmpty() || !file.finish({r.topLeft, r.bottomRight, r.level, r.level, r.attribution})) {
+    if (!file.error().isEmpty() || !file.finish({r.topLeft, r.bottomRight, r.level, lastLevel(r), r.attribution})) {
         ++result.failed;
         result.problems << file.error();
     }

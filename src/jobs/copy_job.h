@@ -1,4 +1,5 @@
-// The copy job: the selection's satellite tiles of the primary service at one level copied out of the
+// The copy job: the selection's satellite tiles of the primary service at one level (or a range of them, one
+// after the other) copied out of the
 // cache into one folder, each named by its letters ("qrst.jpg"), with calibration files beside each copy,
 // or into one MBTiles file;
 // or, calibration only, just the calibration files, naming the tiles where they lie in the cache (no world
@@ -14,11 +15,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace zelvano {
 
 struct CopyRequest {
     int level = 8;
+    int lastLevel = 0;     // a range: level to this one; 0: the level alone
     geo::Position topLeft; // the selection, in order
     geo::Position bottomRight;
     QString folder;       // the target folder, ending with "/"
@@ -39,10 +42,16 @@ struct CopyResult {
     QStringList files;    // every file written, in order
     QStringList problems; // "<file>: <why>" for every file that could not be read or written
     bool stopped = false;
+    struct Level {
+        int level = 0;
+        int visited = 0;
+        int copied = 0;
+    };
+    std::vector<Level> levels; // the counts of each level, in the order they were walked
 };
 
-// The bar's maximum: whole tiles across (W − c0) and down (H − r0), each truncated. It counts fewer tiles
-// than the walk visits; the bar stops at its maximum.
+// The bar's maximum: whole tiles across (W − c0) and down (H − r0), each truncated, summed over the levels.
+// It counts fewer tiles than the walk visits; the bar stops at its maximum.
 int copyProgressTotal(int width, int height, int column0, int row0);
 int copyProgressTotal(const CopyRequest& request);
 

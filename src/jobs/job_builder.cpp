@@ -1,7 +1,6 @@
 #include "jobs/job_builder.h"
 
 #include "jobs/cog_writer.h"
-
 #include "jobs/job_texts.h"
 #include "jobs/stitched_image.h"
 
@@ -11,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -82,7 +82,39 @@ QSize selectionPixels(const JobDefinition& d) {
     return {side(grid.width), side(grid.height)};
 }
 
+int firstJobLevel(const JobDefinition& d) {
+    return d.kind == JobKind::Generate && d.lastLevel == 0 ? geo::kMinLevel : d.level;
+}
+
+int lastJobLevel(const JobDefinition& d) {
+    return d.lastLevel > 0 ? d.lastLevel : d.level;
+}
+
+namespace {
+
+bool ranged(const JobDefinition& d) {
+    return d.lastLevel > 0 && d.kind != JobKind::Stitch;
+}
+
+// The grids of a ranged job in the order it works through them: from the first level down for a
+// download, from the last up for a generation job (whose deepest tiles make the parents first).
+std::vector<GridRect> rangeGrids(const JobDefinition& d) {
+    std::vector<GridRect> grids;
+    for (int level = d.level; level <= d.lastLevel; ++level)
+        grids.push_back(selectionGrid(level, d.topLeft, d.bottomRight));
+    if (d.kind == JobKind::Generate) std::reverse(grids.begin(), grids.end());
+    return grids;
+}
+
+} // namespace
+
 std::uint64_t jobTileCount(const JobDefinition& d) {
+    if (ranged(d)) {
+        std::uint64_t count = 0;
+        for (const GridRect& grid : rangeGrids(d))
+            if (!grid.empty()) count += gridTileCount(grid);
+        return count;
+    }
     if (jobGrid(d).empty()) return 0;
     return d.kind == JobKind::Generate ? generationTileCount(d.level, d.topLeft, d.bottomRight)
                                        : gridTileCount(jobGrid(d));
@@ -97,6 +129,11 @@ std::optional<QString> tileCountProblem(std::uint64_t count, std::size_t bytesPe
 }
 
 std::optional<QString> jobSizeProblem(const JobDefinition& d, const LanguageTable& language) {
+    if (ranged(d)) { // one level in memory at a time, the deepest the largest
+        if (auto problem = tileCountProblem(jobTileCount(d), 0, language)) return problem;
+        return tileCountProblem(gridTileCount(selectionGrid(d.lastLevel, d.topLeft, d.bottomRight)), sizeof(JobTile),
+                                language);
+    }
     return tileCountProblem(jobTileCount(d), sizeof(JobTile), language);
 }
 
@@ -120,12 +157,13 @@ std::optional<QString> sourceJobProblem(const JobDefinition& d, const FetchSetti
     if (const MapSource* source = bulkForbidden(settings, d.layers))
         return language.languageText(kBulkForbidden).arg(source->name);
     for (TemplateSlot slot : slotsInUse(d.layers))
-        if (const auto& source = settings.source(slot); source && !source->servesLevel(d.level))
-            return language.languageText(kSourceLevelRefused)
-                .arg(source->name)
-                .arg(d.level + source->zoomOffset)
-                .arg(source->minLevel)
-                .arg(source->maxLevel);
+        for (int level = d.level; level <= lastJobLevel(d); ++level)
+            if (const auto& source = settings.source(slot); source && !source->servesLevel(level))
+                return language.languageText(kSourceLevelRefused)
+                    .arg(source->name)
+                    .arg(level + source->zoomOffset)
+                    .arg(source->minLevel)
+                    .arg(source->maxLevel);
     return std::nullopt;
 }
 
@@ -223,9 +261,12 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
     }
 
     appendJobLog(host, *job, language.languageText(texts.listStart) + u' ' + jobNowText(host));
-    job->tiles = d.kind == JobKind::Generate ? JobTileList::forGeneration(d.level, d.topLeft, d.bottomRight)
-                                             : JobTileList::forLevel(grid);
-    job->tileCount = static_cast<int>(job->tiles.size());
+    if (ranged(d))
+        job->tiles = JobTileList::forLevels(rangeGrids(d));
+    else
+        job->tiles = d.kind == JobKind::Generate ? JobTileList::forGeneration(d.level, d.topLeft, d.bottomRight)
+                                                 : JobTileList::forLevel(grid);
+    job->tileCount = static_cast<int>(job->tiles.remaining());
     host.jobs->addNewest(job);
     appendJobLog(host, *job, language.languageText(texts.listDone) + u' ' + jobNowText(host));
     // A job without tiles would never start and would stay listed for good: it leaves at once.

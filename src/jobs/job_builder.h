@@ -34,7 +34,10 @@ enum class JobKind { Download, Stitch, Generate };
 
 struct JobDefinition {
     JobKind kind = JobKind::Download;
-    int level = 8;         // the job level, 1 to 24
+    int level = 8; // the job level, 1 to 24
+    // A download or copy over a range of levels: `level` to this one, one level after the other; for a
+    // generation job the grids from `level` (instead of 1) to this one. 0: the job level alone.
+    int lastLevel = 0;
     geo::Position topLeft; // the selection, in order
     geo::Position bottomRight;
     // A piece of a split stitch: its own pixels of the level's grid (its corners above name them).
@@ -70,6 +73,9 @@ std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& image
 
 // The pixels the job covers at its level: the piece's, or the selection's.
 GridRect jobGrid(const JobDefinition& definition);
+// The levels of a download, copy or generation job, first and last: the job level alone without a range.
+int firstJobLevel(const JobDefinition& definition);
+int lastJobLevel(const JobDefinition& definition);
 // The selection's size in pixels at the definition's level.
 QSize selectionPixels(const JobDefinition& definition);
 

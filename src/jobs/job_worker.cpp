@@ -77,10 +77,10 @@ void generationPass(const JobHost& host, stichtype& job, JobSummary& summary) {
     job.generating = true; // before the count starts again, so that no reader sees the tiles' count lost
     job.tilesDone = 0;
     const CacheLayout& layout = job.fetchSettings->layout;
-    while (!job.tiles.empty() && !job.cancelled()) {
+    while ((!job.tiles.empty() || job.tiles.nextLevel()) && !job.cancelled()) {
         const JobLimits limits = host.limits ? host.limits() : JobLimits{};
         if (limits.errorControl && summary.errors.writeErrors > limits.writeErrorLimit) {
-            const int left = static_cast<int>(job.tiles.size());
+            const int left = static_cast<int>(job.tiles.remaining());
             if (job.isGenerate) summary.skipped += left;
             job.tilesDone += left;
             return;

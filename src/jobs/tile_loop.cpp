@@ -8,8 +8,10 @@
 #include "tiles/tile_record.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,7 @@ public:
           canvas_(job.isStitch && job.image ? StitchCanvas::of(*job.image) : StitchCanvas{}) {}
 
     TileLoopResult run() {
+        levelStarted();
         std::vector<std::jthread> helpers;
         for (int i = 1; i < connections_; ++i)
             helpers.emplace_back([this] { connection(); });
@@ -36,6 +39,15 @@ public:
         helpers.clear(); // joins them
         if (failure_) std::rethrow_exception(failure_);
         if (mapOff_) job_.mapLayer = false;
+        if (job_.tiles.levelCount() > 1)
+            for (int level = 0; level <= geo::kMaxLevel; ++level)
+                if (const LevelCounts& c = levels_[level]; c.listed > 0)
+                    appendJobLog(host_, job_,
+                                 host_.fetch.shared->language->languageText(kLevelCounts)
+                                     .arg(level)
+                                     .arg(c.obtained.load())
+                                     .arg(c.failed.load())
+                                     .arg(c.skipped.load()));
         TileLoopResult result;
         result.obtained = obtained_;
         result.failed = failed_;
@@ -77,7 +89,7 @@ private:
         geo::seedMirrorRandom();
         try {
             while (!stop_.stop_requested()) {
-                const JobTile* node = take();
+                const std::optional<JobTile> node = take();
                 if (!node) break;
                 if (!process(*node)) break;
                 ++job_.tilesDone;
@@ -90,10 +102,26 @@ private:
         closeThreadConnections();
     }
 
-    const JobTile* take() {
+    // The next tile, by value: the last tile of a level taken, the list walks the next level in its place
+    // while other connections still work on tiles they took.
+    std::optional<JobTile> take() {
         std::lock_guard lock(takeMutex_);
-        if (next_ < 0) return nullptr;
-        return &job_.tiles.built()[static_cast<std::size_t>(next_--)];
+        if (next_ < 0 && (failure_ || !job_.tiles.nextLevel())) return std::nullopt;
+        if (next_ < 0) {
+            next_ = static_cast<long>(job_.tiles.size()) - 1;
+            levelStarted();
+        }
+        if (next_ < 0) return std::nullopt;
+        return job_.tiles.built()[static_cast<std::size_t>(next_--)];
+    }
+
+    // A job over several levels logs each as it begins, with its count.
+    void levelStarted() {
+        if (job_.tiles.levelCount() < 2 || job_.tiles.empty()) return;
+        const int level = job_.tiles.next().tile.level;
+        levels_[level].listed = static_cast<int>(job_.tiles.size());
+        appendJobLog(host_, job_,
+                     host_.fetch.shared->language->languageText(kLevelStarted).arg(level).arg(job_.tiles.size()));
     }
 
     bool pastALimit(const JobLimits& limits) {
@@ -106,8 +134,10 @@ private:
     // One tile: false when the job's stop ended it before it was done.
     bool process(const JobTile& node) {
         JobLimits limits = host_.limits ? host_.limits() : JobLimits{};
+        LevelCounts& counts = levels_[node.tile.level];
         if (pastALimit(limits)) {
             ++skipped_;
+            ++counts.skipped;
             if (job_.geoTiff) job_.geoTiff->addTile(node.x, node.y, newTileImage()); // black, as in an image
             return true;
         }
@@ -131,23 +161,28 @@ private:
             count(outcome);
             if (outcome.usable) {
                 // Cache only, a tile missing there: the job takes the placeholder, but it has no tile.
-                ++(outcome.source == TileSource::Placeholder ? failed_ : obtained_);
+                const bool placeholder = outcome.source == TileSource::Placeholder;
+                ++(placeholder ? failed_ : obtained_);
+                ++(placeholder ? counts.failed : counts.obtained);
                 return true;
             }
             if (outcome.error == FetchError::Stopped || stop_.stop_requested()) {
                 ++failed_;
+                ++counts.failed;
                 return false;
             }
             if (outcome.retryAfterSeconds >= 0) pauseForServer(outcome, log);
             limits = host_.limits ? host_.limits() : JobLimits{};
             if (!limits.errorControl || retries > limits.retryCount) {
                 ++failed_;
+                ++counts.failed;
                 drawFailed(node);
                 return true;
             }
             ++retries;
             if (!host_.clock->sleepFor(std::chrono::milliseconds(job_.retryDelayMs), stop_)) {
                 ++failed_;
+                ++counts.failed;
                 return false;
             }
         }
@@ -215,6 +250,12 @@ private:
     std::mutex countersMutex_;
     FetchCounters errors_; // the job's, all connections together
     std::atomic<int> obtained_ = 0, failed_ = 0, skipped_ = 0;
+    // A job over several levels: each level's tiles and counts, by level.
+    struct LevelCounts {
+        int listed = 0;
+        std::atomic<int> obtained = 0, failed = 0, skipped = 0;
+    };
+    std::array<LevelCounts, geo::kMaxLevel + 1> levels_;
 };
 
 } // namespace

@@ -582,3 +582,107 @@ TEST_F(CliJobs, EnglishLanguageFile) {
     EXPECT_TRUE(log.contains(QStringLiteral("\nList created ")));
     EXPECT_FALSE(log.contains(QStringLiteral("Выкачано")));
 }
+
+namespace {
+
+// The tiles of the box's grid at a level, counted from the tile math: the columns from the one that holds
+// the west edge's pixel to the one that holds the last pixel, likewise the rows.
+int gridTiles(int level, double west, double south, double east, double north) {
+    const double world = 256.0 * std::ldexp(1.0, level);
+    const auto x = [&](double lon) { return (lon + 180) / 360 * world; };
+    const auto y = [&](double lat) { return (1 - std::asinh(std::tan(lat * M_PI / 180)) / M_PI) / 2 * world; };
+    const auto span = [](double from, double to) {
+        const double first = std::floor(from), last = first + std::trunc(to - from) - 1;
+        return static_cast<int>(std::floor(last / 256) - std::floor(first / 256) + 1);
+    };
+    return span(x(west), x(east)) * span(y(north), y(south));
+}
+
+} // namespace
+
+// A range of levels is one job: each level walked in turn, counted and logged with the count of its grid,
+// one summary over all. The copy takes the same range into one MBTiles file, level by level.
+TEST_F(CliJobs, ALevelRangeIsOneJobCountedPerLevel) {
+    const QStringList box = {"--zoom", "10-13", "--bbox", "37.5,55.65,37.75,55.8"};
+    const CliRun run = cli(QStringList{"download", "--connections", "3"} + box);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString log = QString::fromUtf8(run.err);
+    QMap<int, int> cachedPerLevel;
+    for (const QString& f : cacheFiles(folder))
+        ++cachedPerLevel[geo::TileId::fromName(QFileInfo(f).completeBaseName())->level];
+    int total = 0;
+    for (int level = 10; level <= 13; ++level) {
+        SCOPED_TRACE(level);
+        const int expected = gridTiles(level, 37.5, 55.65, 37.75, 55.8);
+        total += expected;
+        EXPECT_TRUE(log.contains(QStringLiteral("\nУровень %1: фрагментов %2\n").arg(level).arg(expected)));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("\nУровень %1 — фрагментов получено: %2, не получено: 0, пропущено: 0\n")
+                             .arg(level)
+                             .arg(expected)));
+        EXPECT_EQ(cachedPerLevel.value(level), expected);
+    }
+    EXPECT_EQ(run.json()["tileCount"].toInt(), total);
+    EXPECT_EQ(run.json()["obtained"].toInt(), total);
+    EXPECT_EQ(log.count(QStringLiteral("Фрагментов получено: ")), 1); // one summary
+
+    const QString file = folder.file(QStringLiteral("range.mbtiles"));
+    const CliRun copy = cli(QStringList{"copy", "--to", file} + box);
+    ASSERT_EQ(copy.status, 0) << copy.err.toStdString();
+    const QJsonArray levels = copy.json()["levels"].toArray();
+    ASSERT_EQ(levels.size(), 4);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const QJsonValue v : levels) {
+        const int level = v.toObject()["level"].toInt();
+        SCOPED_TRACE(level);
+        EXPECT_EQ(v.toObject()["copied"].toInt(), cachedPerLevel.value(level));
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM tiles WHERE zoom_level = ?", -1, &q, nullptr);
+        sqlite3_bind_int(q, 1, level);
+        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(q, 0), cachedPerLevel.value(level));
+        sqlite3_finalize(q);
+    }
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM metadata WHERE name IN ('minzoom', 'maxzoom') ORDER BY name DESC", -1, &q,
+                       nullptr);
+    QStringList zooms;
+    while (sqlite3_step(q) == SQLITE_ROW)
+        zooms << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    EXPECT_EQ(zooms, (QStringList{"10", "13"}));
+
+    EXPECT_EQ(cli(QStringList{"download", "--zoom", "13-10", "--bbox", "37.5,55.65,37.75,55.8"}).status, 2);
+}
+
+// A range cancelled in its middle level: status 130, and every tile stored is whole.
+TEST_F(CliJobs, ARangeInterruptedMidwayLeavesEveryTileWhole) {
+    server.setFallback([this](const std::string&) { return test::ScriptedAnswer{200, tile, "image/jpeg", 100}; });
+    const int firstTwo = gridTiles(10, 37.5, 55.65, 37.75, 55.8) + gridTiles(11, 37.5, 55.65, 37.75, 55.8);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZELVANO_HOME"), folder.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZELVANO_CLI),
+            {"download", "--connections", "2", "--zoom", "10-13", "--bbox", "37.5,55.65,37.75,55.8"});
+    const QDeadlineTimer deadline(30000);
+    while (server.requests().size() < firstTwo + 2 && !deadline.hasExpired())
+        QThread::msleep(5); // the server's own threads answer; this only polls what they recorded
+    ASSERT_GE(server.requests().size(), firstTwo + 2);
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 130);
+    const QJsonObject j = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    EXPECT_TRUE(j["cancelled"].toBool());
+    EXPECT_LT(j["tilesDone"].toInt(), j["tileCount"].toInt());
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("\nУровень 12: фрагментов "))) << log.toStdString();
+    const QStringList files = cacheFiles(folder);
+    EXPECT_EQ(files.size(), j["obtained"].toInt());
+    for (const QString& f : files) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_EQ(folder.read(QStringLiteral("Cache/") + f), tile);
+    }
+}
