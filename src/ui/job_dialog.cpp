@@ -1,5 +1,6 @@
 #include "ui/job_dialog.h"
 
+#include "config/builtin_texts.h"
 #include "geo/tile_math.h"
 #include "jobs/job_dialog_rules.h"
 #include "ui/coordinate_dialog.h"
@@ -102,12 +103,19 @@ JobDialog::JobDialog(const LanguageTable& language, CoordinateDialog& coordinate
         level_->addItem(QString::number(z));
     level_->setFixedWidth(56);
     levelRow->addWidget(level_);
+    lastLevelLabel_ = add(levelRow, named(new QLabel(area_), "LastLevelLabel"));
+    lastLevel_ = named(new QComboBox(area_), "LastLevelBox");
+    for (int z = geo::kMinLevel; z <= geo::kMaxLevel; ++z)
+        lastLevel_->addItem(QString::number(z));
+    lastLevel_->setFixedWidth(56);
+    levelRow->addWidget(lastLevel_);
     levelRow->addWidget(named(new QLabel(area_), "Label9"), 1);
     grid->addLayout(levelRow, 2, 0, 1, 4);
     grid->setColumnStretch(0, 1);
     connect(button1, &QPushButton::clicked, this, [this] { Button1Click(false); });
     connect(button2, &QPushButton::clicked, this, [this] { Button1Click(true); });
     connect(level_, &QComboBox::activated, this, &JobDialog::FCBChange);
+    connect(lastLevel_, &QComboBox::activated, this, &JobDialog::lastLevelChosen);
 
     copy_ = named(new QGroupBox(groupsHolder), "GroupBox3");
     auto* copyColumn = new QVBoxLayout(copy_);
@@ -203,6 +211,7 @@ void JobDialog::applyLanguage(const LanguageTable& t) {
     setLabelText("Label1", t.languageText(180));
     setLabelText("Label2", t.languageText(181));
     setLabelText("Label3", t.languageText(183));
+    lastLevelLabel_->setText(t.languageText(kLastLevel));
     for (const char* b : {"Button1", "Button2"})
         findChild<QPushButton*>(QLatin1String(b))->setText(t.languageText(182));
     copy_->setTitle(t.languageText(184));
@@ -254,6 +263,9 @@ void JobDialog::showTask(JobTask task) {
         groups_->addWidget(w);
         w->show();
     }
+    const bool range = task == JobTask::Download || task == JobTask::Copy;
+    lastLevelLabel_->setVisible(range);
+    lastLevel_->setVisible(range);
     groups_->addStretch();
     // A fixed border, 494 × 514 or as tall as the fonts make the stitch task's groups.
     layout()->activate();
@@ -273,6 +285,10 @@ void JobDialog::setTask(JobTask task) {
 
 int JobDialog::level() const {
     return level_->currentIndex() + 1;
+}
+
+int JobDialog::lastLevel() const {
+    return std::max(level(), lastLevel_->currentIndex() + 1);
 }
 
 bool JobDialog::splitChecked() const {
@@ -303,12 +319,23 @@ void JobDialog::refresh() {
 }
 
 void JobDialog::FCBChange() {
+    // A range stays as long as it ends below the first level; one level stays one level.
+    if (!lastLevelChosen_ || lastLevel_->currentIndex() <= level_->currentIndex())
+        lastLevel_->setCurrentIndex(level_->currentIndex());
+    lastLevelChosen_ = lastLevel_->currentIndex() != level_->currentIndex();
     refresh();
+}
+
+void JobDialog::lastLevelChosen() {
+    if (lastLevel_->currentIndex() < level_->currentIndex()) lastLevel_->setCurrentIndex(level_->currentIndex());
+    lastLevelChosen_ = lastLevel_->currentIndex() != level_->currentIndex();
 }
 
 void JobDialog::fill(const Settings& s, const SelectionCorners& corners, int level) {
     corners_ = corners;
     level_->setCurrentIndex(level - 1);
+    lastLevel_->setCurrentIndex(level - 1);
+    lastLevelChosen_ = false;
     refresh();
     pieceWidth_ = width_;
     pieceHeight_ = height_;

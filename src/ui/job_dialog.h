@@ -42,6 +42,9 @@ public:
     void setTask(JobTask task);
     SelectionCorners corners() const { return corners_; }
     int level() const; // FCB + 1
+    // The last level of a download or copy over a range: the second level box, equal to the first (one
+    // level) until the user chooses another.
+    int lastLevel() const;
     bool splitChecked() const;
     bool addCoordinates() const;
     bool replaceGenerated() const; // RadioButton5
@@ -56,6 +59,7 @@ public:
     void Edit2Exit();
     void Button1Click(bool bottomRight);
     void FCBChange();
+    void lastLevelChosen();
     void refresh(); // corner labels, size label, pixel sizes
 
     // OK, the button or Enter in any field: a split stitch is taken only with typed piece sizes the edits
@@ -79,8 +83,10 @@ private:
     QRadioButton *internetOnly_ = nullptr, *cacheAndInternet_ = nullptr, *cacheOnly_ = nullptr;
     QGroupBox* layers_ = nullptr; // GroupBox7
     QRadioButton *satellite_ = nullptr, *both_ = nullptr, *map_ = nullptr;
-    QGroupBox* area_ = nullptr;            // GroupBox2
-    QComboBox* level_ = nullptr;           // FCB
+    QGroupBox* area_ = nullptr;  // GroupBox2
+    QComboBox* level_ = nullptr; // FCB
+    QLabel* lastLevelLabel_ = nullptr;
+    QComboBox* lastLevel_ = nullptr;       // LastLevelBox: download and copy only
     QGroupBox* copy_ = nullptr;            // GroupBox3
     QLineEdit* folder_ = nullptr;          // DirectoryEdit1
     QCheckBox* calibrationOnly_ = nullptr; // CheckBox5
@@ -106,6 +112,7 @@ private:
     int pieceWidth_ = 0;
     int pieceHeight_ = 0;
     bool refocusing_ = false;
+    bool lastLevelChosen_ = false; // the second level box names a range
 };
 
 } // namespace zelvano

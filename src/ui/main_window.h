@@ -146,12 +146,12 @@ private:
     // The fetches' settings now: ZLV2.ini's, with the tile sources chosen in Zelvano.ini.
     FetchSettings fetchSettings() const;
     bool refuseJob(const std::optional<QString>& problem);
-    void runBuilder(JobKind kind, bool replace);
+    void runBuilder(JobKind kind, bool replace, int lastLevel = 0);
     bool runStitchBuilder(JobDefinition definition, const QString& fileName, bool coordinates, bool piece);
     void splitRun();
     QString askStitchFile();
     bool queueJob(const JobDefinition& definition, bool piece);
-    void runCopy(const QString& target, bool calibrationOnly);
+    void runCopy(const QString& target, bool calibrationOnly, int lastLevel = 0);
     void startWorker(const JobHost& host, int entry);
     void jobEnded(const std::shared_ptr<stichtype>& job, const JobSummary& summary);
     // The job a line of ComboBox4 names, listed or ended with failures; null when it is gone.

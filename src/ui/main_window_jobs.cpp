@@ -111,7 +111,7 @@ void MainWindow::SpeedButton2Click() {
     RefreshView();
     switch (jobDialog_->task()) {
     case JobTask::Download:
-        runBuilder(JobKind::Download, false);
+        runBuilder(JobKind::Download, false, jobDialog_->lastLevel());
         break;
     case JobTask::Generate:
         runBuilder(JobKind::Generate, jobDialog_->replaceGenerated());
@@ -123,7 +123,7 @@ void MainWindow::SpeedButton2Click() {
             runStitchBuilder(stitchDefinition(s, {}, {}), QString(), jobDialog_->addCoordinates(), false);
         break;
     case JobTask::Copy:
-        runCopy(jobDialog_->copyFolder(), s.copyCalibrationOnly);
+        runCopy(jobDialog_->copyFolder(), s.copyCalibrationOnly, jobDialog_->lastLevel());
         break;
     }
 }
@@ -135,11 +135,14 @@ bool MainWindow::refuseJob(const std::optional<QString>& problem) {
     return true;
 }
 
-void MainWindow::runBuilder(JobKind kind, bool replace) {
+void MainWindow::runBuilder(JobKind kind, bool replace, int lastLevel) {
     const Settings& s = state_.settings;
     if (!selection_.present()) return;
     const auto definition = [&](const DelayChoice& delay) {
-        return kind == JobKind::Download ? downloadDefinition(s, delay) : generateDefinition(s, replace, delay);
+        JobDefinition d =
+            kind == JobKind::Download ? downloadDefinition(s, delay) : generateDefinition(s, replace, delay);
+        if (lastLevel > d.level) d.lastLevel = lastLevel;
+        return d;
     };
     if (refuseJob(jobSizeProblem(definition({}), *state_.language))) return;
     if (refuseJob(sourceJobProblem(definition({}), fetchSettings(), *state_.language))) return;
@@ -276,10 +279,11 @@ bool MainWindow::queueJob(const JobDefinition& d, bool piece) {
 // The copy job, on this thread with the window disabled; the progress window repaints after every tile
 // and the window's queue keeps moving. Closing the window stops it after the tile at hand. A target
 // whose name ends in ".mbtiles" is one MBTiles file instead of a folder.
-void MainWindow::runCopy(const QString& target, bool calibrationOnly) {
+void MainWindow::runCopy(const QString& target, bool calibrationOnly, int lastLevel) {
     const Settings& s = state_.settings;
     CopyRequest r;
     r.level = s.jobZoomIndex + 1;
+    if (lastLevel > r.level) r.lastLevel = lastLevel;
     r.topLeft = selectionTopLeft(s);
     r.bottomRight = selectionBottomRight(s);
     if (refuseJob(tileCountProblem(copyTileCount(r), 0, *state_.language))) return;

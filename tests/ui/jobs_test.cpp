@@ -105,6 +105,34 @@ TEST_F(JobsTest, DownloadFromTheWindow) {
     EXPECT_TRUE(child<QDockWidget>("TBToolWindow3")->isVisible()); // the selection tool is still on
 }
 
+// The second level box: hidden for the stitch and generation tasks, equal to the first for a download
+// until the user picks a deeper level; then the download is one job over the range, logged per level.
+TEST_F(JobsTest, DownloadARangeOfLevelsFromTheWindow) {
+    selectArea();
+    onModal("TOKBottomDlg", [](QWidget* d) {
+        auto* last = in<QComboBox>(d, "LastLevelBox");
+        EXPECT_FALSE(last->isVisible()); // the stitch task, as the dialog opens
+        in<QRadioButton>(d, "RadioButton2")->click();
+        ASSERT_TRUE(last->isVisible());
+        EXPECT_EQ(last->currentText(), in<QComboBox>(d, "FCB")->currentText());
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_Down);
+        QTest::keyClick(last, Qt::Key_Down);
+        EXPECT_EQ(last->currentText(), QStringLiteral("13"));
+        in<QPushButton>(d, "OKBtn")->click();
+    });
+    child<QPushButton>("SpeedButton2")->click();
+    ASSERT_TRUE(jobsDone());
+    QCoreApplication::processEvents();
+    const QStringList shown = w().reportWindow().lines();
+    for (int level : {11, 12, 13})
+        EXPECT_EQ(shown.filter(QRegularExpression(QStringLiteral("^Уровень %1: фрагментов \\d+$").arg(level))).size(),
+                  1)
+            << level;
+    EXPECT_EQ(shown.filter(QStringLiteral("Фрагментов получено: ")).size(), 1);
+    EXPECT_EQ(w().settings().jobZoomIndex, 10); // the job level stays the first
+}
+
 // A job too large for its list is refused before anything is asked or built: most of the world at level 24
 // names its count in a message box, and no job is listed, for every task.
 TEST_F(JobsTest, ATooLargeJobIsRefusedWithItsCount) {
