@@ -209,6 +209,10 @@ bool writeNamed(const QString& path, const QByteArray& target, Durability durabi
 
 } // namespace
 
+void syncFolderOf(const QString& path) {
+    syncFolder(path);
+}
+
 bool replaceFile(const QString& path, Durability durability, const std::function<bool(QIODevice&)>& write,
                  QString* why) {
     if (why) why->clear();

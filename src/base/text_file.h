@@ -45,6 +45,9 @@ bool replaceFile(const QString& path, Durability durability, const std::function
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, Durability durability = Durability::Synced,
                          QString* why = nullptr);
 
+// Flushes to the disk the folder that holds `path`, so that a name just given to a file there stays.
+void syncFolderOf(const QString& path);
+
 // What marks the program's temporary names: "<path>.zelvano-tmp<pid>-<n>". No other program makes such
 // names, so the clean-up never takes a file of the user's.
 inline constexpr char kTemporaryMark[] = ".zelvano-tmp";

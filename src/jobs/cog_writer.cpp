@@ -211,6 +211,8 @@ bool CogWriter::open(QString* why) {
 }
 
 void CogWriter::addTile(std::int64_t x, std::int64_t y, const QImage& picture, const QByteArray& jpeg) {
+    // A box whose edge lies on a tile's edge makes the walk visit the tile beyond it as well.
+    if (x + kSide <= 0 || y + kSide <= 0 || x >= image_.width || y >= image_.height) return;
     if (aligned_)
         addAligned(x / kSide, y / kSide, picture, jpeg);
     else
@@ -219,17 +221,30 @@ void CogWriter::addTile(std::int64_t x, std::int64_t y, const QImage& picture, c
 
 void CogWriter::addAligned(std::int64_t column, std::int64_t row, const QImage& picture, const QByteArray& jpeg) {
     if (image_.photo && isTiffReadyJpeg(jpeg)) {
+        // The half for the first overview: decoded at half size, or where the image ends inside the tile
+        // from the picture with the image's edge repeated, as for every other tile.
         std::vector<std::uint8_t> half(static_cast<std::size_t>(kHalf) * kHalf * 3);
-        if (tjDecompress2(decompressor(), reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                          static_cast<unsigned long>(jpeg.size()), half.data(), kHalf, kHalf * 3, kHalf, TJPF_RGB,
-                          0) == 0) {
+        const bool edge = (column + 1) * kSide > image_.width || (row + 1) * kSide > image_.height;
+        bool halved = false;
+        if (edge) {
+            Pixels pixels = pixelsOf(picture);
+            padBeyondEdges(0, column, row, pixels);
+            halve(pixels.data(), half.data());
+            halved = true;
+        } else {
+            halved = tjDecompress2(decompressor(), reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                   static_cast<unsigned long>(jpeg.size()), half.data(), kHalf, kHalf * 3, kHalf,
+                                   TJPF_RGB, 0) == 0;
+        }
+        if (halved) {
             store(0, column, row, jpeg);
             ++copied_;
             if (levels_.size() > 1) addHalf(1, column, row, half.data());
             return;
         }
     }
-    complete(0, column, row, pixelsOf(picture));
+    Pixels pixels = pixelsOf(picture);
+    complete(0, column, row, pixels);
 }
 
 void CogWriter::addCut(std::int64_t x, std::int64_t y, const QImage& picture) {
@@ -265,12 +280,27 @@ void CogWriter::addCut(std::int64_t x, std::int64_t y, const QImage& picture) {
         }
 }
 
-void CogWriter::complete(int level, std::int64_t column, std::int64_t row, const Pixels& pixels) {
+void CogWriter::complete(int level, std::int64_t column, std::int64_t row, Pixels& pixels) {
+    padBeyondEdges(level, column, row, pixels);
     store(level, column, row, image_.photo ? encodeJpeg(pixels.data(), image_.quality) : encodeDeflate(pixels.data()));
     if (static_cast<std::size_t>(level) + 1 >= levels_.size()) return;
     std::vector<std::uint8_t> half(static_cast<std::size_t>(kHalf) * kHalf * 3);
     halve(pixels.data(), half.data());
     addHalf(level + 1, column, row, half.data());
+}
+
+void CogWriter::padBeyondEdges(int level, std::int64_t column, std::int64_t row, Pixels& pixels) const {
+    const PyramidLevel& size = levels_[static_cast<std::size_t>(level)];
+    const int width = static_cast<int>(std::min<std::int64_t>(kSide, size.width - column * kSide));
+    const int height = static_cast<int>(std::min<std::int64_t>(kSide, size.height - row * kSide));
+    for (int y = 0; y < height && width < kSide; ++y) {
+        std::uint8_t* line = pixels.data() + static_cast<std::size_t>(y) * kRow;
+        for (int x = width; x < kSide; ++x)
+            std::memcpy(line + x * 3, line + (width - 1) * 3, 3);
+    }
+    for (int y = height; y < kSide; ++y)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * kRow,
+                    pixels.data() + static_cast<std::size_t>(height - 1) * kRow, kRow);
 }
 
 void CogWriter::addHalf(int level, std::int64_t column, std::int64_t row, const std::uint8_t* half) {
@@ -348,6 +378,7 @@ bool CogWriter::finish(std::stop_token stop, QString* why) {
         if (why) *why = systemError();
         written = false;
     }
+    if (written) syncFolderOf(path_);
     if (!written) ::unlink(temporary.constData());
     return written;
 }

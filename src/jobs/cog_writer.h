@@ -3,8 +3,9 @@
 // tiles, compressed, and kept in a temporary file per level beside the target. Where the image starts on
 // a tile corner, a cached JPEG tile goes into the file as it is (it is only decoded at half size for the
 // first overview). An overview tile is made when its four tiles of the level below are done, so what
-// stays in memory is the tiles still waiting for a neighbour: a band as wide as the image at most, per
-// level. finish() writes the file from the temporary ones and removes them.
+// stays in memory is the tiles still waiting for a neighbour: a band across the job's walk, per level (the
+// job walks a tall image row by row, so the band runs along the shorter side). finish() writes the file
+// from the temporary ones and removes them.
 #pragma once
 
 #include "jobs/geotiff_file.h"
@@ -58,8 +59,12 @@ private:
 
     void addAligned(std::int64_t column, std::int64_t row, const QImage& picture, const QByteArray& jpeg);
     void addCut(std::int64_t x, std::int64_t y, const QImage& picture);
-    // A finished tile of `level`: compressed and stored, and its half given to the level above.
-    void complete(int level, std::int64_t column, std::int64_t row, const Pixels& pixels);
+    // A finished tile of `level`: its padding filled, compressed and stored, and its half given to the level
+    // above.
+    void complete(int level, std::int64_t column, std::int64_t row, Pixels& pixels);
+    // Past the level's right and bottom edges the tile repeats its last column and row, so the level above
+    // averages no black into its edge (and the padding compresses to nothing).
+    void padBeyondEdges(int level, std::int64_t column, std::int64_t row, Pixels& pixels) const;
     // A half tile (128 × 128 RGB) of `level` - 1 at (column, row) of that level, for its parent.
     void addHalf(int level, std::int64_t column, std::int64_t row, const std::uint8_t* half);
     int expectedParts(int level, std::int64_t column, std::int64_t row) const;
