@@ -76,6 +76,10 @@ const std::array<AddedText, kAddedTextCount> kAddedTexts = {{
      u"Level %1: obtained %2, failed %3, skipped %4"},
     {u"по уровень", // 246
      u"to level"},
+    {u"Изображение %1 x %2 пикселей слишком велико: сторона GeoTIFF не больше 2147483647 пикселей. Выберите "
+     u"уровень меньше или часть выделения.", // 247
+     u"An image of %1 x %2 pixels is too large: a GeoTIFF side holds at most 2147483647 pixels. Choose a lower "
+     u"level or a part of the selection."},
 }};
 
 } // namespace zelvano

@@ -51,6 +51,7 @@ enum AddedEntry : int {
     kLevelStarted = 244,          // a job over several levels begins one of them: level %1, %2 tiles
     kLevelCounts = 245,           // and its counts at the end: level %1, obtained %2, failed %3, skipped %4
     kLastLevel = 246,             // the job dialog's second level box: the last level of a range
+    kGeoTiffTooLarge = 247,       // a GeoTIFF side past 2^31 - 1 pixels: %1 × %2
     kAddedEntryEnd
 };
 inline constexpr int kAddedTextCount = kAddedEntryEnd - kLanguageEntryCount;

@@ -82,10 +82,6 @@ QSize selectionPixels(const JobDefinition& d) {
     return {side(grid.width), side(grid.height)};
 }
 
-int firstJobLevel(const JobDefinition& d) {
-    return d.kind == JobKind::Generate && d.lastLevel == 0 ? geo::kMinLevel : d.level;
-}
-
 int lastJobLevel(const JobDefinition& d) {
     return d.lastLevel > 0 ? d.lastLevel : d.level;
 }
@@ -187,7 +183,12 @@ std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& image
     const qint64 available = availableMemory();
     for (const JobDefinition& d : images) {
         const QSize size = selectionPixels(d);
-        if (d.format == StitchFormat::GeoTiff) continue; // written tile by tile: any size
+        if (d.format == StitchFormat::GeoTiff) { // written tile by tile: any size a side's count holds
+            const GridRect grid = jobGrid(d);
+            if (grid.width > INT_MAX || grid.height > INT_MAX)
+                return language.languageText(kGeoTiffTooLarge).arg(grid.width).arg(grid.height);
+            continue;
+        }
         if (auto problem =
                 stitchSizeProblem(size.width(), size.height(), d.format == StitchFormat::Png, available, language))
             return problem;
@@ -264,8 +265,9 @@ std::shared_ptr<stichtype> buildJob(const JobHost& host, const JobDefinition& d,
     if (ranged(d))
         job->tiles = JobTileList::forLevels(rangeGrids(d));
     else
-        job->tiles = d.kind == JobKind::Generate ? JobTileList::forGeneration(d.level, d.topLeft, d.bottomRight)
-                                                 : JobTileList::forLevel(grid);
+        job->tiles = d.kind == JobKind::Generate
+                         ? JobTileList::forGeneration(d.level, d.topLeft, d.bottomRight)
+                         : JobTileList::forLevel(grid, job->geoTiff && grid.height > grid.width);
     job->tileCount = static_cast<int>(job->tiles.remaining());
     host.jobs->addNewest(job);
     appendJobLog(host, *job, language.languageText(texts.listDone) + u' ' + jobNowText(host));

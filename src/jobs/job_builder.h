@@ -73,8 +73,7 @@ std::optional<QString> imagesSizeProblem(const std::vector<JobDefinition>& image
 
 // The pixels the job covers at its level: the piece's, or the selection's.
 GridRect jobGrid(const JobDefinition& definition);
-// The levels of a download, copy or generation job, first and last: the job level alone without a range.
-int firstJobLevel(const JobDefinition& definition);
+// The last level of a download, copy or generation job over a range; the job level without one.
 int lastJobLevel(const JobDefinition& definition);
 // The selection's size in pixels at the definition's level.
 QSize selectionPixels(const JobDefinition& definition);

@@ -77,10 +77,15 @@ std::uint64_t generationTileCount(int jobLevel, geo::Position topLeft, geo::Posi
     return count;
 }
 
-JobTileList JobTileList::forLevel(const GridRect& rect) {
+JobTileList JobTileList::forLevel(const GridRect& rect, bool byRows) {
     JobTileList list;
     list.tiles_.reserve(gridTileCount(rect));
-    append(list.tiles_, rect);
+    if (byRows)
+        walkGridByRows(rect, [&](const geo::TileId& tile, std::int64_t x, std::int64_t y) {
+            list.tiles_.push_back({tile, offset(x), offset(y)});
+        });
+    else
+        append(list.tiles_, rect);
     return list;
 }
 
@@ -97,6 +102,7 @@ JobTileList JobTileList::forLevels(const std::vector<GridRect>& grids) {
     for (auto it = grids.rbegin(); it != grids.rend(); ++it)
         if (!it->empty()) list.levelsToCome_.push_back(*it);
     list.levelCount_ = static_cast<int>(list.levelsToCome_.size());
+    if (!list.levelsToCome_.empty()) list.firstGrid_ = list.levelsToCome_.back();
     list.nextLevel();
     return list;
 }

@@ -69,8 +69,10 @@ template <class Visit> void walkGrid(const GridRect& rect, Visit&& visit);
 // the next level's grid is walked when the worker has taken the last tile of the one before.
 class JobTileList {
 public:
-    // A download or stitch job: the grid at the job's level.
-    static JobTileList forLevel(const GridRect& rect);
+    // A download or stitch job: the grid at the job's level, in walk order, or row by row (each row from
+    // west to east) for a GeoTIFF taller than wide, whose tiles wait in memory for their neighbours across
+    // the walk's direction.
+    static JobTileList forLevel(const GridRect& rect, bool byRows = false);
     // A lower-zoom generation job: the grids at levels 1 to `jobLevel` between the two corners, built in
     // increasing level, so that the job level's tiles are taken first and level 1's last.
     static JobTileList forGeneration(int jobLevel, geo::Position topLeft, geo::Position bottomRight);
@@ -85,8 +87,9 @@ public:
     std::uint64_t remaining() const;
     // The level in hand: the tiles of the next level replace it. False when no level is left.
     bool nextLevel();
-    // How many levels the job covers.
+    // How many levels the job covers, and the grid of the first.
     int levelCount() const { return levelCount_; }
+    const GridRect& firstGrid() const { return firstGrid_; }
     // The next tile to process, and taking it off the list.
     const JobTile& next() const { return tiles_.back(); }
     JobTile takeNext();
@@ -97,7 +100,11 @@ private:
     std::vector<JobTile> tiles_;
     std::vector<GridRect> levelsToCome_; // the next one last
     int levelCount_ = 1;
+    GridRect firstGrid_; // of a job over several levels
 };
+
+// The same tiles as walkGrid, row by row from north to south and each row from west to east.
+template <class Visit> void walkGridByRows(const GridRect& rect, Visit&& visit);
 
 // --- implementation of the walk ---
 
@@ -115,6 +122,18 @@ template <class Visit> void walkGrid(const GridRect& rect, Visit&& visit) {
             tile = geo::StepSouth(tile);
         }
         top = geo::StepEast(top);
+    }
+}
+
+template <class Visit> void walkGridByRows(const GridRect& rect, Visit&& visit) {
+    geo::TileId west = rect.tile;
+    for (std::int64_t y = -rect.row; y < rect.height; y += 256) {
+        geo::TileId tile = west;
+        for (std::int64_t x = -rect.column; x < rect.width; x += 256) {
+            visit(tile, x, y);
+            tile = geo::StepEast(tile);
+        }
+        west = geo::StepSouth(west);
     }
 }
 
