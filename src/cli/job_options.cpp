@@ -18,7 +18,7 @@ int levelOption(const Options& o, const Settings& s) {
 void levelRangeOption(const Options& o, const Settings& s, JobDefinition& d) {
     const QString value = o.values.value(QStringLiteral("zoom"));
     const qsizetype dash = value.indexOf(u'-');
-    if (dash < 0) {
+    if (dash <= 0) { // "-5" is a level, and a wrong one
         d.level = levelOption(o, s);
         return;
     }

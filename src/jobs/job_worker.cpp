@@ -76,6 +76,12 @@ void generationPass(const JobHost& host, stichtype& job, JobSummary& summary) {
     appendJobLog(host, job, text(host, 101));
     job.generating = true; // before the count starts again, so that no reader sees the tiles' count lost
     job.tilesDone = 0;
+    // After a download over several levels the parents come from its first level, as after a download of
+    // that level alone; the deeper levels it downloaded stay as they came. The count runs on to the end.
+    if (!job.isGenerate && job.tiles.levelCount() > 1) {
+        job.tiles = JobTileList::forLevel(job.tiles.firstGrid());
+        job.tilesDone = job.tileCount - static_cast<int>(job.tiles.size());
+    }
     const CacheLayout& layout = job.fetchSettings->layout;
     while ((!job.tiles.empty() || job.tiles.nextLevel()) && !job.cancelled()) {
         const JobLimits limits = host.limits ? host.limits() : JobLimits{};

@@ -120,6 +120,7 @@ private:
         if (job_.tiles.levelCount() < 2 || job_.tiles.empty()) return;
         const int level = job_.tiles.next().tile.level;
         levels_[level].listed = static_cast<int>(job_.tiles.size());
+        std::lock_guard lock(logMutex_); // not inside another connection's lines of one tile
         appendJobLog(host_, job_,
                      host_.fetch.shared->language->languageText(kLevelStarted).arg(level).arg(job_.tiles.size()));
     }

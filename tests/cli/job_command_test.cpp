@@ -686,3 +686,24 @@ TEST_F(CliJobs, ARangeInterruptedMidwayLeavesEveryTileWhole) {
         EXPECT_EQ(folder.read(QStringLiteral("Cache/") + f), tile);
     }
 }
+
+// After a download over a range, the lower-zoom pass builds the parents of its first level, as a download
+// of that level alone does; the deeper levels it downloaded stay as they came, even when generated tiles
+// replace cached ones.
+TEST_F(CliJobs, ARangeGeneratesAboveItsFirstLevelOnly) {
+    settings.autoGenerate = true;
+    settings.autoGenerateReplace = true;
+    save();
+    const CliRun run = cli({"download", "--zoom", "11-12", "--bbox", "37.0,55.3,38.0,56.0"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QMap<int, int> perLevel;
+    for (const QString& f : cacheFiles(folder)) {
+        const int level = geo::TileId::fromName(QFileInfo(f).completeBaseName())->level;
+        ++perLevel[level];
+        if (level >= 11) {
+            EXPECT_EQ(folder.read(QStringLiteral("Cache/") + f), tile) << f.toStdString();
+        }
+    }
+    EXPECT_GT(perLevel.value(10), 0);
+    EXPECT_EQ(perLevel.keys(), (QList<int>{10, 11, 12}));
+}
