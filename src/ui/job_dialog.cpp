@@ -103,14 +103,21 @@ JobDialog::JobDialog(const LanguageTable& language, CoordinateDialog& coordinate
         level_->addItem(QString::number(z));
     level_->setFixedWidth(56);
     levelRow->addWidget(level_);
-    lastLevelLabel_ = add(levelRow, named(new QLabel(area_), "LastLevelLabel"));
-    lastLevel_ = named(new QComboBox(area_), "LastLevelBox");
+    levelRow->addWidget(named(new QLabel(area_), "Label9"), 1);
+    grid->addLayout(levelRow, 2, 0, 1, 4);
+    // The last level of a range, on a row of its own under the first, for a download or a copy; hidden, the
+    // row takes no room.
+    lastLevelRow_ = new QWidget(area_);
+    auto* lastLevelRow = new QHBoxLayout(lastLevelRow_);
+    lastLevelRow->setContentsMargins(0, 0, 0, 0);
+    lastLevelLabel_ = add(lastLevelRow, named(new QLabel(lastLevelRow_), "LastLevelLabel"));
+    lastLevel_ = named(new QComboBox(lastLevelRow_), "LastLevelBox");
     for (int z = geo::kMinLevel; z <= geo::kMaxLevel; ++z)
         lastLevel_->addItem(QString::number(z));
     lastLevel_->setFixedWidth(56);
-    levelRow->addWidget(lastLevel_);
-    levelRow->addWidget(named(new QLabel(area_), "Label9"), 1);
-    grid->addLayout(levelRow, 2, 0, 1, 4);
+    lastLevelRow->addWidget(lastLevel_);
+    lastLevelRow->addStretch(1);
+    grid->addWidget(lastLevelRow_, 3, 0, 1, 4);
     grid->setColumnStretch(0, 1);
     connect(button1, &QPushButton::clicked, this, [this] { Button1Click(false); });
     connect(button2, &QPushButton::clicked, this, [this] { Button1Click(true); });
@@ -259,13 +266,12 @@ void JobDialog::showTask(JobTask task) {
         shown = {area_, generate_, quality_};
         break;
     }
+    lastLevelRow_->setVisible(task == JobTask::Download || task == JobTask::Copy);
     for (QWidget* w : shown) {
         groups_->addWidget(w);
         w->show();
     }
-    const bool range = task == JobTask::Download || task == JobTask::Copy;
-    lastLevelLabel_->setVisible(range);
-    lastLevel_->setVisible(range);
+    area_->layout()->activate(); // its height with or without the last level's row, before the dialog's
     groups_->addStretch();
     // A fixed border, 494 × 514 or as tall as the fonts make the stitch task's groups.
     layout()->activate();

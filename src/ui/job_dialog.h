@@ -83,10 +83,11 @@ private:
     QRadioButton *internetOnly_ = nullptr, *cacheAndInternet_ = nullptr, *cacheOnly_ = nullptr;
     QGroupBox* layers_ = nullptr; // GroupBox7
     QRadioButton *satellite_ = nullptr, *both_ = nullptr, *map_ = nullptr;
-    QGroupBox* area_ = nullptr;  // GroupBox2
-    QComboBox* level_ = nullptr; // FCB
+    QGroupBox* area_ = nullptr;       // GroupBox2
+    QComboBox* level_ = nullptr;      // FCB
+    QWidget* lastLevelRow_ = nullptr; // download and copy only
     QLabel* lastLevelLabel_ = nullptr;
-    QComboBox* lastLevel_ = nullptr;       // LastLevelBox: download and copy only
+    QComboBox* lastLevel_ = nullptr;       // LastLevelBox
     QGroupBox* copy_ = nullptr;            // GroupBox3
     QLineEdit* folder_ = nullptr;          // DirectoryEdit1
     QCheckBox* calibrationOnly_ = nullptr; // CheckBox5

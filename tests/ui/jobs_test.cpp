@@ -114,7 +114,22 @@ TEST_F(JobsTest, DownloadARangeOfLevelsFromTheWindow) {
         EXPECT_FALSE(last->isVisible()); // the stitch task, as the dialog opens
         in<QRadioButton>(d, "RadioButton2")->click();
         ASSERT_TRUE(last->isVisible());
-        EXPECT_EQ(last->currentText(), in<QComboBox>(d, "FCB")->currentText());
+        auto* first = in<QComboBox>(d, "FCB");
+        EXPECT_EQ(last->currentText(), first->currentText());
+        // One level follows the first box; a deeper level chosen stays until the first passes it.
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Down);
+        EXPECT_EQ(last->currentText(), QStringLiteral("12"));
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_Down);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Up);
+        EXPECT_EQ(last->currentText(), QStringLiteral("13"));
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_Up);
+        QTest::keyClick(last, Qt::Key_Up);
+        QTest::keyClick(last, Qt::Key_Up);
+        EXPECT_EQ(last->currentText(), QStringLiteral("11")); // never above the first
         last->setFocus();
         QTest::keyClick(last, Qt::Key_Down);
         QTest::keyClick(last, Qt::Key_Down);
@@ -195,10 +210,12 @@ TEST_F(JobsTest, EachTaskShowsItsGroups) {
                              "GroupBox5", "Panel1",    "Panel2",    "Panel3"};
     const std::pair<int, QStringList> cases[] = {
         {1, {"GroupBox6", "GroupBox2", "GroupBox4", "Panel1", "Panel2", "Panel3"}},
-        {2, {"GroupBox6", "GroupBox2"}},
         {3, {"GroupBox2", "GroupBox3", "Panel3"}},
         {4, {"GroupBox2", "GroupBox5", "Panel1"}},
+        {2, {"GroupBox6", "GroupBox2"}},
+        {1, {"GroupBox6", "GroupBox2", "GroupBox4", "Panel1", "Panel2", "Panel3"}},
     };
+    std::vector<int> heights;
     for (const auto& [button, expected] : cases) {
         SCOPED_TRACE(button);
         in<QRadioButton>(&d, QStringLiteral("RadioButton%1").arg(button).toLatin1().constData())->click();
@@ -211,10 +228,14 @@ TEST_F(JobsTest, EachTaskShowsItsGroups) {
         for (QWidget* g : visible)
             names << g->objectName();
         EXPECT_EQ(names, expected);
+        // The second level box for a download or a copy only; hidden, it takes no room.
+        EXPECT_EQ(in<QComboBox>(&d, "LastLevelBox")->isVisible(), button == 2 || button == 3);
+        heights.push_back(d.height());
     }
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Параметры"));
     EXPECT_EQ(d.width(), 494);
     EXPECT_GE(d.height(), 514);
+    EXPECT_EQ(heights.back(), heights.front()); // the stitch task as tall after the download task
 }
 
 // The settings into the controls and back: the layer buttons, the JPEG box, the piece checks.
