@@ -275,6 +275,13 @@ TEST_F(CliJobs, StitchWarnsWhereTheWorldFileIsOffByPixels) {
                                                                    "точно их размещают: tall\\.map, tall\\.tab$"))))
         << warning.toStdString();
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(warning));
+    // A GeoTIFF places its rows exactly itself, and the warning says so first.
+    const CliRun tiff = cli({"stitch", "--out", folder.file(QStringLiteral("tall.tif")), "--calib", "ozi,mapinfo,world",
+                             "--zoom", "8", "--bbox", "10,40,10.3,62"});
+    ASSERT_EQ(tiff.status, 0) << tiff.err.toStdString();
+    EXPECT_TRUE(tiff.json()["warnings"].toArray()[0].toString().endsWith(
+        QStringLiteral("точно их размещают: tall.tif, tall.map, tall.tab")))
+        << tiff.out.toStdString();
     const CliRun small =
         cli(QStringList{"stitch", "--out", folder.file(QStringLiteral("s.jpg")), "--calib", "world"} + moscow);
     EXPECT_TRUE(small.json()["warnings"].toArray().isEmpty());
