@@ -225,9 +225,9 @@ double compareGeoTiff(const QString& home, const Block& b) {
 }
 
 // Our GeoTIFF alone (the peers' command lines would not hold so many tile names): its time and peak memory.
-double geoTiffAlone(const QString& home, const Block& b) {
+double geoTiffAlone(const char* title, const QString& home, const Block& b, const QString& name) {
     qputenv("ZELVANO_HOME", home.toLocal8Bit());
-    const QString ours = home + QStringLiteral("/ours-large.tif");
+    const QString ours = home + u'/' + name;
     std::vector<double> time, memory;
     for (int i = 0; i < kPairs; ++i) {
         const Measured a = measure(stitchCommand(b, ours));
@@ -235,9 +235,27 @@ double geoTiffAlone(const QString& home, const Block& b) {
         time.push_back(a.seconds);
         memory.push_back(a.peakMb);
     }
-    std::printf("GeoTIFF (COG), %d x %d tiles\n", b.side, b.side);
+    std::printf("%s\n", title);
     printRow("zelvano-cli stitch", time, memory, ours);
     return median(memory);
+}
+
+// The block moved half a tile east and south: no tile of the file starts on a cached tile's corner, so
+// every cached tile is decoded, cut into four and encoded again. Beside the block itself it shows what
+// taking the tiles in unchanged saves.
+Block halfTileOff(const Block& b) {
+    const QStringList edges = b.bbox.split(u',');
+    geo::Position nw = geo::Position::fromEastLongitude(edges[3].toDouble(), edges[0].toDouble());
+    geo::Position se = geo::Position::fromEastLongitude(edges[1].toDouble(), edges[2].toDouble());
+    geo::ShiftPosition(128, 128, kLevel, nw);
+    geo::ShiftPosition(128, 128, kLevel, se);
+    Block shifted = b;
+    shifted.bbox = QStringLiteral("%1,%2,%3,%4")
+                       .arg(-nw.lonW, 0, 'f', 9)
+                       .arg(se.lat, 0, 'f', 9)
+                       .arg(-se.lonW, 0, 'f', 9)
+                       .arg(nw.lat, 0, 'f', 9);
+    return shifted;
 }
 
 bool fillCache(const QString& home, const Block& b) {
@@ -273,7 +291,10 @@ int main(int argc, char* argv[]) {
     compareImage("JPEG, quality 80", home.path(), b, QStringLiteral("jpg"));
     compareImage("PNG", home.path(), b, QStringLiteral("png"));
     const double smallPeak = compareGeoTiff(home.path(), b);
-    const double largePeak = geoTiffAlone(home.path(), large);
+    geoTiffAlone("GeoTIFF (COG), the same block half a tile off the tile corners", home.path(), halfTileOff(b),
+                 QStringLiteral("ours-cut.tif"));
+    const QByteArray largeTitle = QStringLiteral("GeoTIFF (COG), %1 x %1 tiles").arg(large.side).toUtf8();
+    const double largePeak = geoTiffAlone(largeTitle.constData(), home.path(), large, QStringLiteral("ours-large.tif"));
     std::printf("GeoTIFF peak memory: %.0f MB for %d x %d tiles, %.0f MB for %d x %d (%.0f and %.0f MB as pixels)\n",
                 smallPeak, kSide, kSide, largePeak, 2 * kSide, 2 * kSide, 3 * std::pow(256.0 * kSide, 2) / 1048576,
                 3 * std::pow(512.0 * kSide, 2) / 1048576);
