@@ -39,11 +39,6 @@ tjhandle compressor() {
     return h.handle;
 }
 
-tjhandle decompressor() {
-    thread_local TurboHandle h(tjInitDecompress());
-    return h.handle;
-}
-
 std::uint16_t bigEndian16(const QByteArray& b, qsizetype at) {
     return static_cast<std::uint16_t>((static_cast<std::uint8_t>(b[at]) << 8) | static_cast<std::uint8_t>(b[at + 1]));
 }
@@ -220,31 +215,8 @@ void CogWriter::addTile(std::int64_t x, std::int64_t y, const QImage& picture, c
 }
 
 void CogWriter::addAligned(std::int64_t column, std::int64_t row, const QImage& picture, const QByteArray& jpeg) {
-    if (image_.photo && isTiffReadyJpeg(jpeg)) {
-        // The half for the first overview: decoded at half size, or where the image ends inside the tile
-        // from the picture with the image's edge repeated, as for every other tile.
-        std::vector<std::uint8_t> half(static_cast<std::size_t>(kHalf) * kHalf * 3);
-        const bool edge = (column + 1) * kSide > image_.width || (row + 1) * kSide > image_.height;
-        bool halved = false;
-        if (edge) {
-            Pixels pixels = pixelsOf(picture);
-            padBeyondEdges(0, column, row, pixels);
-            halve(pixels.data(), half.data());
-            halved = true;
-        } else {
-            halved = tjDecompress2(decompressor(), reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                                   static_cast<unsigned long>(jpeg.size()), half.data(), kHalf, kHalf * 3, kHalf,
-                                   TJPF_RGB, 0) == 0;
-        }
-        if (halved) {
-            store(0, column, row, jpeg);
-            ++copied_;
-            if (levels_.size() > 1) addHalf(1, column, row, half.data());
-            return;
-        }
-    }
     Pixels pixels = pixelsOf(picture);
-    complete(0, column, row, pixels);
+    complete(0, column, row, pixels, image_.photo && isTiffReadyJpeg(jpeg) ? jpeg : QByteArray());
 }
 
 void CogWriter::addCut(std::int64_t x, std::int64_t y, const QImage& picture) {
@@ -280,9 +252,13 @@ void CogWriter::addCut(std::int64_t x, std::int64_t y, const QImage& picture) {
         }
 }
 
-void CogWriter::complete(int level, std::int64_t column, std::int64_t row, Pixels& pixels) {
+void CogWriter::complete(int level, std::int64_t column, std::int64_t row, Pixels& pixels, const QByteArray& file) {
     padBeyondEdges(level, column, row, pixels);
-    store(level, column, row, image_.photo ? encodeJpeg(pixels.data(), image_.quality) : encodeDeflate(pixels.data()));
+    if (!file.isEmpty())
+        store(level, column, row, file);
+    else
+        store(level, column, row,
+              image_.photo ? encodeJpeg(pixels.data(), image_.quality) : encodeDeflate(pixels.data()));
     if (static_cast<std::size_t>(level) + 1 >= levels_.size()) return;
     std::vector<std::uint8_t> half(static_cast<std::size_t>(kHalf) * kHalf * 3);
     halve(pixels.data(), half.data());

@@ -1,11 +1,11 @@
 // A stitch job's image made as a GeoTIFF (geotiff_file.h) without ever holding the image: the job's
 // tiles arrive in any order, from several connections at once, and each is cut into the file's 256 × 256
 // tiles, compressed, and kept in a temporary file per level beside the target. Where the image starts on
-// a tile corner, a cached JPEG tile goes into the file as it is (it is only decoded at half size for the
-// first overview). An overview tile is made when its four tiles of the level below are done, so what
-// stays in memory is the tiles still waiting for a neighbour: a band across the job's walk, per level (the
-// job walks a tall image row by row, so the band runs along the shorter side). finish() writes the file
-// from the temporary ones and removes them.
+// a tile corner, a cached JPEG tile goes into the file as it is; its picture, already decoded by the
+// fetch, makes its part of the first overview. An overview tile is made when its four tiles of the level below are
+// done, so what stays in memory is the tiles still waiting for a neighbour: a band across the job's walk, per level
+// (the job walks a tall image row by row, so the band runs along the shorter side). finish() writes the file from the
+// temporary ones and removes them.
 #pragma once
 
 #include "jobs/geotiff_file.h"
@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,9 +44,6 @@ public:
     // failed or the stop was requested. The target is replaced only by a whole file.
     bool finish(std::stop_token stop, QString* why);
 
-    // How many of the full image's tiles went in unchanged.
-    std::int64_t tilesCopied() const { return copied_; }
-
 private:
     using Pixels = std::vector<std::uint8_t>; // 256 × 256 RGB
     struct Pending {
@@ -59,9 +55,9 @@ private:
 
     void addAligned(std::int64_t column, std::int64_t row, const QImage& picture, const QByteArray& jpeg);
     void addCut(std::int64_t x, std::int64_t y, const QImage& picture);
-    // A finished tile of `level`: its padding filled, compressed and stored, and its half given to the level
-    // above.
-    void complete(int level, std::int64_t column, std::int64_t row, Pixels& pixels);
+    // A finished tile of `level`: its padding filled, compressed (or `file`, a JPEG that stands as the tile
+    // unchanged) and stored, and its half given to the level above.
+    void complete(int level, std::int64_t column, std::int64_t row, Pixels& pixels, const QByteArray& file = {});
     // Past the level's right and bottom edges the tile repeats its last column and row, so the level above
     // averages no black into its edge (and the padding compresses to nothing).
     void padBeyondEdges(int level, std::int64_t column, std::int64_t row, Pixels& pixels) const;
@@ -77,7 +73,6 @@ private:
     std::vector<std::unique_ptr<Store>> stores_;
     std::mutex pendingMutex_;
     std::vector<std::map<std::int64_t, Pending>> pending_; // per level, by tile index
-    std::atomic<std::int64_t> copied_ = 0;
 };
 
 } // namespace zelvano
