@@ -28,10 +28,7 @@ namespace {
 constexpr int kLevel = 14;
 constexpr int kPairs = 5;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 // Seconds of one run of the program, or -1 when it failed.
 double timed(QProcess& p, const QString& program, const QStringList& args) {
@@ -59,7 +56,7 @@ QString peerScript(const QString& home, const QString& path) {
         sql += QStringLiteral("INSERT INTO tiles VALUES(%1,%2,%3,readfile('%4'));\n")
                    .arg(t->level)
                    .arg(t->x)
-                   .arg((1 << t->level) - 1 - t->y)
+                   .arg(t->rowFromSouth())
                    .arg(f.absoluteFilePath());
     }
     sql += QStringLiteral("COMMIT;\n");

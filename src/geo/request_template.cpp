@@ -66,7 +66,7 @@ QString value(QStringView name, const TileId& wrapped, int zoomOffset) {
     if (name == u"z") return QString::number(wrapped.level + zoomOffset);
     if (name == u"x") return QString::number(wrapped.x);
     if (name == u"y") return QString::number(wrapped.y);
-    if (name == u"-y") return QString::number((1 << wrapped.level) - 1 - wrapped.y);
+    if (name == u"-y") return QString::number(wrapped.rowFromSouth());
     if (name == u"q") return wrapped.quadkey();
     return box(wrapped);
 }

@@ -34,6 +34,8 @@ struct TileId {
     // The map service's zoom number: 16 at level 1, 0 at level 17, -7 at level 24.
     int serviceZoom() const { return 17 - level; }
 
+    // The row counted from the world's south edge, as TMS and MBTiles count it.
+    int rowFromSouth() const { return (1 << level) - 1 - y; }
     // The column and row brought into the world.
     TileId wrapped() const;
     // The tile one level up that holds this one (of the wrapped tile); the whole world has none.

@@ -65,7 +65,7 @@ bool MbtilesFile::add(const geo::TileId& tile, const QByteArray& bytes) {
     const geo::TileId t = tile.wrapped();
     sqlite3_bind_int(insert_, 1, t.level);
     sqlite3_bind_int(insert_, 2, t.x);
-    sqlite3_bind_int(insert_, 3, (1 << t.level) - 1 - t.y); // rows from the south
+    sqlite3_bind_int(insert_, 3, t.rowFromSouth()); // rows from the south
     sqlite3_bind_blob(insert_, 4, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC);
     const int step = sqlite3_step(insert_);
     sqlite3_reset(insert_);
