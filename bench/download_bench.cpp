@@ -33,10 +33,7 @@ constexpr int kTiles = kColumns * kRows;
 constexpr int kPairs = 5;
 constexpr int kLevel = 12;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 struct Area {
     QString bbox; // WEST,SOUTH,EAST,NORTH

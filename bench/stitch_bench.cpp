@@ -41,10 +41,7 @@ constexpr int kSide = 40; // tiles across and down
 constexpr int kPairs = 5;
 constexpr int kLevel = 12;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 struct Measured {
     double seconds = -1;
@@ -244,17 +241,8 @@ double geoTiffAlone(const char* title, const QString& home, const Block& b, cons
 // every cached tile is decoded, cut into four and encoded again. Beside the block itself it shows what
 // taking the tiles in unchanged saves.
 Block halfTileOff(const Block& b) {
-    const QStringList edges = b.bbox.split(u',');
-    geo::Position nw = geo::Position::fromEastLongitude(edges[3].toDouble(), edges[0].toDouble());
-    geo::Position se = geo::Position::fromEastLongitude(edges[1].toDouble(), edges[2].toDouble());
-    geo::ShiftPosition(128, 128, kLevel, nw);
-    geo::ShiftPosition(128, 128, kLevel, se);
     Block shifted = b;
-    shifted.bbox = QStringLiteral("%1,%2,%3,%4")
-                       .arg(-nw.lonW, 0, 'f', 9)
-                       .arg(se.lat, 0, 'f', 9)
-                       .arg(-se.lonW, 0, 'f', 9)
-                       .arg(nw.lat, 0, 'f', 9);
+    shifted.bbox = bench::tileBlock(kLevel, b.side, b.side, 128).bbox;
     return shifted;
 }
 

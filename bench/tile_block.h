@@ -1,12 +1,15 @@
 // What the job benchmarks share: a block of whole tiles at one level over central Europe with its box
 // (a quarter pixel inside the block, so the grid walk gives exactly the block), and a program folder whose
-// satellite template points at the benchmark's tile server.
+// satellite template points at the benchmark's tile server; the median of runs.
 #pragma once
 
 #include "geo/tile_math.h"
 
 #include <QProcess>
 #include <QString>
+
+#include <algorithm>
+#include <vector>
 
 namespace zelvano::bench {
 
@@ -15,12 +18,13 @@ struct TileBlock {
     QString bbox;       // WEST,SOUTH,EAST,NORTH for --bbox
 };
 
-inline TileBlock tileBlock(int level, int columns, int rows) {
+// `offset` moves the box that many pixels east and south of the block's tile corners.
+inline TileBlock tileBlock(int level, int columns, int rows, int offset = 0) {
     geo::Position nw{52.0, -5.0};
     const geo::TileLocation at = geo::LocateTile(level, nw);
     TileBlock b;
     b.corner = at.tile();
-    geo::ShiftPosition(-at.pixelColumn, -at.pixelRow, level, nw); // the block's north-west corner
+    geo::ShiftPosition(offset - at.pixelColumn, offset - at.pixelRow, level, nw); // the box's north-west corner
     geo::Position se = nw;
     geo::ShiftPosition(256 * columns, 256 * rows, level, se);
     geo::ShiftPosition(1, 1, level + 2, nw);
@@ -31,6 +35,12 @@ inline TileBlock tileBlock(int level, int columns, int rows) {
                  .arg(-se.lonW, 0, 'f', 9)
                  .arg(nw.lat, 0, 'f', 9);
     return b;
+}
+
+// The middle value of a benchmark's runs.
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 inline QProcessEnvironment homeEnvironment(const QString& home) {
