@@ -26,7 +26,7 @@ int copyCommand(const QStringList& args) {
     const Settings& s = state.settings;
     const QString to = options->values.value(QStringLiteral("to"), s.copyFolder);
     // A name ending in .mbtiles is one file of tiles in a folder that exists; anything else a folder.
-    const bool mbtiles = to.endsWith(QLatin1StringView(".mbtiles"), Qt::CaseInsensitive);
+    const bool mbtiles = namesMbtilesFile(to);
     if (mbtiles && (QFileInfo(to).isDir() || !QFileInfo(to).absoluteDir().exists()))
         throw UsageError{QStringLiteral("--to: %1 is not a file in a folder that exists").arg(to)};
     if (!mbtiles && !QFileInfo(to).isDir())
@@ -40,17 +40,11 @@ int copyCommand(const QStringList& args) {
     request.lastLevel = area.lastLevel;
     request.topLeft = area.topLeft;
     request.bottomRight = area.bottomRight;
-    request.folder = QDir(to).absolutePath() + u'/';
     request.calibrationOnly = options->flags.contains(QStringLiteral("calibration-only")) || s.copyCalibrationOnly;
     request.formats = calibrationOption(*options, s);
-    const FetchSettings fetch = fetchSettingsFrom(s, state.folder, state.extra, state.sources);
-    request.layout = fetch.layout;
-    if (mbtiles) {
-        request.mbtiles = QFileInfo(to).absoluteFilePath();
-        request.replace = options->flags.contains(QStringLiteral("replace"));
-        if (const auto& source = fetch.source(TemplateSlot::PrimarySatellite))
-            request.attribution = source->attribution;
-    }
+    request.replace = mbtiles && options->flags.contains(QStringLiteral("replace"));
+    setCopyTarget(request, mbtiles ? to : QDir(to).absolutePath(),
+                  fetchSettingsFrom(s, state.folder, state.extra, state.sources));
 
     const std::uint64_t tiles = copyTileCount(request);
     if (const auto problem = tileCountProblem(tiles, 0, *state.language)) throw UsageError{*problem};

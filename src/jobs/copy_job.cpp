@@ -7,6 +7,7 @@
 #include "jobs/tile_list.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -59,6 +60,20 @@ bool copyTile(const CopyRequest& r, const geo::TileId& tile, const QString& sour
 }
 
 } // namespace
+
+bool namesMbtilesFile(const QString& target) {
+    return target.endsWith(QLatin1StringView(".mbtiles"), Qt::CaseInsensitive);
+}
+
+void setCopyTarget(CopyRequest& r, const QString& target, const FetchSettings& fetch) {
+    r.layout = fetch.layout;
+    if (namesMbtilesFile(target)) {
+        r.mbtiles = QFileInfo(target).absoluteFilePath();
+        if (const auto& source = fetch.source(TemplateSlot::PrimarySatellite)) r.attribution = source->attribution;
+    } else {
+        r.folder = target + u'/';
+    }
+}
 
 int copyProgressTotal(int width, int height, int column0, int row0) {
     const qint64 total = static_cast<qint64>((width - column0) / 256) * ((height - row0) / 256);

@@ -10,6 +10,7 @@
 
 #include "calibration/calibration_writer.h"
 #include "geo/position.h"
+#include "tiles/fetch_context.h"
 #include "tiles/tile_paths.h"
 
 #include <QStringList>
@@ -49,6 +50,12 @@ struct CopyResult {
     };
     std::vector<Level> levels; // the counts of each level, in the order they were walked
 };
+
+// Whether a copy target names one MBTiles file (its name ends in ".mbtiles", in any case), not a folder.
+bool namesMbtilesFile(const QString& target);
+// Where the copy reads and writes: the cache of the fetch settings, and the target folder, or the MBTiles
+// file with the satellite source's attribution.
+void setCopyTarget(CopyRequest& request, const QString& target, const FetchSettings& fetch);
 
 // The bar's maximum: whole tiles across (W − c0) and down (H − r0), each truncated, summed over the levels.
 // It counts fewer tiles than the walk visits; the bar stops at its maximum.

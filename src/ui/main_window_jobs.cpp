@@ -288,16 +288,9 @@ void MainWindow::runCopy(const QString& target, bool calibrationOnly, int lastLe
     r.bottomRight = selectionBottomRight(s);
     if (refuseJob(tileCountProblem(copyTileCount(r), 0, *state_.language))) return;
     setEnabled(false);
-    const FetchSettings fetch = fetchSettings();
-    if (target.endsWith(QLatin1StringView(".mbtiles"), Qt::CaseInsensitive)) {
-        r.mbtiles = QFileInfo(target).absoluteFilePath();
-        if (const auto& source = fetch.source(TemplateSlot::PrimarySatellite)) r.attribution = source->attribution;
-    } else {
-        r.folder = target + u'/';
-    }
+    setCopyTarget(r, target, fetchSettings());
     r.calibrationOnly = calibrationOnly;
     r.formats = {s.calibOzi, s.calibMapInfo, s.calibArcGis, s.calibSeeYou};
-    r.layout = fetch.layout;
     if (!progressWindow_) progressWindow_ = new ProgressWindow(*state_.language, this);
     progressWindow_->start(copyProgressTotal(r));
     // The window's queue moves every 15 ms or so: often enough to repaint and answer, rarely enough that
